@@ -1,0 +1,35 @@
+# Interface targets that every target links PRIVATE, and the test helper.
+
+add_library(numbrado_warnings INTERFACE)
+add_library(numbrado::warnings ALIAS numbrado_warnings)
+target_compile_options(numbrado_warnings INTERFACE
+  -Wall -Wextra -Wpedantic
+  -Wconversion -Wsign-conversion   # the engine mixes signed and unsigned 32-bit on purpose
+  -Wshadow
+  $<$<BOOL:${NUMBRADO_WERROR}>:-Werror>)
+
+add_library(numbrado_sanitizers INTERFACE)
+add_library(numbrado::sanitizers ALIAS numbrado_sanitizers)
+if(NUMBRADO_SANITIZE)
+  target_compile_options(numbrado_sanitizers INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(numbrado_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+
+# numbrado_add_test(<source.cpp> LIBS <libs...> [LABELS <labels...>] [ENV <k=v...>])
+# One test program per source file, named after it; cases found by gtest.
+function(numbrado_add_test source)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ENV" ${ARGN})
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main
+                        numbrado::warnings numbrado::sanitizers)
+  if(CMAKE_CROSSCOMPILING)
+    # Listing the cases means running the program, which needs Wine: do it at test time.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENV}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENV}")
+  endif()
+endfunction()

@@ -1,0 +1,76 @@
+// Drawing a batch of tickets and building its text: numbers ascending, a tab
+// after every number, CR LF after every ticket.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Generators.h"
+
+namespace numbrado {
+
+// Called after every draw of a busy batch; true stops the batch at once.
+using YieldHook = std::function<bool()>;
+
+inline constexpr std::uint32_t kBusyThreshold = 250;  // more than this is busy
+inline bool IsBusyBatch(std::uint32_t tickets) { return tickets > kBusyThreshold; }
+
+// The largest batch text GenerateTickets will build (tickets x longest line).
+inline constexpr std::uint64_t kMaxBatchTextBytes = 256ull * 1024 * 1024;
+
+struct TicketBatchResult {
+  enum class Outcome { Completed, Aborted, Refused };
+  Outcome outcome = Outcome::Completed;
+  std::string text;    // Completed: the batch text
+  std::string reason;  // Refused: one sentence a user understands
+};
+
+// Length of the longest line a ticket of `picks` numbers from 1..pool can
+// have: the k largest numbers' digits plus a tab each plus CR LF.
+std::uint64_t LongestTicketLine(std::uint32_t picks, std::uint32_t pool);
+
+// Why the selected generator, in the state `generators` is in now, can never
+// complete `tickets` tickets of `picks` distinct numbers from 1..pool; empty
+// when it can. Changes no state (dry runs work on copies). Fast.
+std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::uint32_t picks,
+                                   std::uint32_t pool, std::uint32_t tickets,
+                                   GeneratorKind kind);
+
+// Why one ticket line alone is beyond the memory bound; empty when it fits.
+std::string WhyTicketTooLarge(std::uint32_t picks, std::uint32_t pool);
+
+// Draws T tickets of k distinct numbers from 1..n (k <= n, not checked).
+// Refuses, before drawing anything, a batch that can never complete or whose
+// text would exceed kMaxBatchTextBytes.
+TicketBatchResult GenerateTickets(GeneratorSet& generators, std::uint32_t picks,
+                                  std::uint32_t pool, std::uint32_t tickets,
+                                  GeneratorKind kind, const YieldHook& hook);
+
+// One ticket at a time, for callers that stream (numbrado-cli). The caller
+// checks WhyBatchCannotComplete / WhyTicketTooLarge first.
+class TicketDrawer {
+ public:
+  TicketDrawer(std::uint32_t picks, std::uint32_t pool, GeneratorKind kind);
+  // Draws one ticket; false when the hook asked to stop (hook may be null:
+  // then it is never called).
+  bool Draw(GeneratorSet& generators, const YieldHook* hook);
+  // The last ticket's numbers, ascending.
+  const std::vector<std::uint32_t>& Numbers() const { return numbers_; }
+  // Appends the last ticket's line (digits, tabs, CR LF) to out.
+  void AppendLine(std::string& out) const;
+
+ private:
+  std::uint32_t picks_;
+  std::uint32_t pool_;
+  GeneratorKind kind_;
+  std::vector<std::uint32_t> numbers_;
+  std::vector<std::uint64_t> seen_;  // bitmap for large picks
+};
+
+// Appends the decimal digits of v (no sign, no padding).
+void AppendDecimal(std::string& out, std::uint32_t v);
+
+}  // namespace numbrado

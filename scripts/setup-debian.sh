@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need,
+# only those missing. Safe to run again; does nothing when all are there.
+set -euo pipefail
+
+packages=(
+  # toolchain and tests
+  g++ cmake ninja-build make pkg-config python3
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the Linux desktop program
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
+  # a virtual display and screenshots
+  xvfb xauth openbox xdotool imagemagick
+  # the Windows build, its tests and its installer
+  g++-mingw-w64-x86-64-posix wine64 wine nsis
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds every configuration and runs every test: the release build, the
+# engine and CLI again under ASan+UBSan, and the Windows build under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+
+run_preset() {
+  local preset=$1
+  cmake --preset "$preset" -DNUMBRADO_WERROR=$werror
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+}
+
+run_preset release
+run_preset asan
+if [ -x scripts/test-windows.sh ]; then
+  scripts/test-windows.sh
+fi
