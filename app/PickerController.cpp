@@ -1,0 +1,145 @@
+#include "PickerController.h"
+
+#include <chrono>
+#include <utility>
+
+#include "Odds.h"
+#include "TicketBatch.h"
+
+namespace numbrado {
+
+std::uint32_t PickerController::SystemClock() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
+  // Wraps after 2106, as the 32-bit seed the generators take.
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(seconds));
+}
+
+PickerController::PickerController(PickerView& view, ProfileStore& profile, Clock clock)
+    : view_(view), profile_(profile), clock_(std::move(clock)) {}
+
+void PickerController::OnInitDialog() {
+  if (drawing_) return;
+  catalogue_ = BuildCatalogue();
+  for (std::size_t i = 0; i < catalogue_.size(); ++i) {
+    const std::int32_t position = view_.AddLottery(catalogue_[i].label);
+    view_.SetLotteryData(position, static_cast<std::int32_t>(i));
+  }
+
+  // Compared without sign, so a stored negative position takes the last one too.
+  const std::uint32_t last = static_cast<std::uint32_t>(catalogue_.size() - 1);
+  const std::uint32_t lottery = profile_.GetInt(kPickerSection, kLotteryEntry, 0);
+  view_.SelectLottery(static_cast<std::int32_t>(lottery > last ? last : lottery));
+
+  minimalPosition_ = view_.AddAlgorithm(kMinimalName);
+  recommendedPosition_ = view_.AddAlgorithm(kRecommendedName);
+  standardPosition_ = view_.AddAlgorithm(kStandardName);
+  // A stored position that names no generator would leave the list empty and
+  // every draw stuck on the number 1: take the default generator instead.
+  const auto algorithm = static_cast<std::int32_t>(profile_.GetInt(
+      kPickerSection, kAlgorithmEntry, static_cast<std::uint32_t>(recommendedPosition_)));
+  const bool known = algorithm == minimalPosition_ || algorithm == recommendedPosition_ ||
+                     algorithm == standardPosition_;
+  view_.SelectAlgorithm(known ? algorithm : recommendedPosition_);
+
+  fields_.seed = clock_();
+  generators_.Reseed(fields_.seed);
+  fields_.tickets = profile_.GetInt(kPickerSection, kPollsEntry, 1);
+  CopyLottery();
+  view_.WriteFields(fields_);
+  OnDoItNow();
+}
+
+void PickerController::OnDoItNow() {
+  if (drawing_) return;  // a click queued before the inputs were disabled
+  view_.ReadFields(fields_);  // a refused field was reported; go on with what is in effect
+  Draw();
+}
+
+void PickerController::OnApply() {
+  if (drawing_) return;
+  view_.ReadFields(fields_);
+  generators_.Reseed(fields_.seed);
+  OnDoItNow();
+}
+
+void PickerController::OnSelchangeLottery() {
+  if (drawing_) return;
+  view_.ReadFields(fields_);
+  CopyLottery();
+  view_.WriteFields(fields_);
+  OnDoItNow();
+}
+
+void PickerController::OnOK() {
+  profile_.WriteInt(kPickerSection, kLotteryEntry, view_.GetLotterySelection());
+  profile_.WriteInt(kPickerSection, kAlgorithmEntry, view_.GetAlgorithmSelection());
+  // The count in effect: text typed since the last exchange is not read here.
+  profile_.WriteInt(kPickerSection, kPollsEntry, static_cast<std::int32_t>(fields_.tickets));
+  abort_ = true;
+}
+
+void PickerController::OnCloseRefused() { abort_ = false; }
+
+GeneratorKind PickerController::SelectedKind() {
+  const std::int32_t selection = view_.GetAlgorithmSelection();
+  if (selection < 0) return GeneratorKind::None;
+  if (selection == minimalPosition_) return GeneratorKind::Minimal;
+  if (selection == recommendedPosition_) return GeneratorKind::Recommended;
+  if (selection == standardPosition_) return GeneratorKind::Standard;
+  return GeneratorKind::None;
+}
+
+void PickerController::CopyLottery() {
+  const std::int32_t position = view_.GetLotterySelection();
+  if (position < 0) return;  // the list always has a selection after start
+  const std::int32_t index = view_.GetLotteryData(position);
+  if (index < 0 || static_cast<std::size_t>(index) >= catalogue_.size()) return;
+  const LotteryEntry& entry = catalogue_[static_cast<std::size_t>(index)];
+  fields_.picks = entry.picks;
+  fields_.pool = entry.pool;
+}
+
+void PickerController::Draw() {
+  if (fields_.picks > fields_.pool) {
+    view_.ShowWarning(kPicksTooLargeMessage);
+    return;
+  }
+  // Only a Close made during this batch may stop it.
+  abort_ = false;
+  const bool busy = IsBusyBatch(fields_.tickets);
+  if (busy) view_.EnableInputs(false);
+  view_.SetOutputText(kGeneratingText);
+  const GeneratorKind kind = SelectedKind();
+
+  drawing_ = true;
+  TicketBatchResult result = GenerateTickets(generators_, fields_.picks, fields_.pool,
+                                             fields_.tickets, kind,
+                                             [this] { return YieldToWindow(); });
+  drawing_ = false;
+
+  switch (result.outcome) {
+    case TicketBatchResult::Outcome::Aborted:
+      // The dialog is ending: leave "Generating..." and the disabled inputs.
+      return;
+    case TicketBatchResult::Outcome::Refused:
+      // Nothing was drawn: put the previous output back, then say why.
+      view_.WriteFields(fields_);
+      if (busy) view_.EnableInputs(true);
+      view_.ShowWarning(result.reason);
+      return;
+    case TicketBatchResult::Outcome::Completed:
+      break;
+  }
+  fields_.output = std::move(result.text);
+  fields_.odds = FormatOdds(fields_.picks, fields_.pool);
+  view_.WriteFields(fields_);
+  if (busy) view_.EnableInputs(true);
+}
+
+bool PickerController::YieldToWindow() {
+  if (view_.HasPendingMessages()) view_.PumpMessages();
+  return abort_;
+}
+
+}  // namespace numbrado

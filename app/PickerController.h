@@ -1,0 +1,104 @@
+// The picker dialog's behaviour without its window: the field values, the
+// start steps and the answers to every event, including busy mode, where a
+// batch of more than 250 tickets keeps the window answering and can be
+// stopped by "&Close".
+//
+// How a dialog uses it:
+//   - hold it by value, constructed with the dialog as its PickerView and the
+//     application's profile;
+//   - OnInitDialog after the window's own start steps, before it is shown;
+//   - route "&Do it now!", "&Apply", the two lists' selection changes to the
+//     handler of the same name;
+//   - "&Close" (the OK command):
+//         controller.OnOK();                 // writes the profile, raises abort
+//         CPlacementDialog::OnOK();          // saves the rectangle, final exchange
+//         if (the final exchange refused a field) controller.OnCloseRefused();
+//     OnCloseRefused lowers the abort flag again, so a Close that does not end
+//     the dialog never stops a batch (neither the one running under the pump
+//     nor any later one);
+//   - Esc and the close box do not come here: they end the dialog through the
+//     platform's cancel, which writes nothing; a busy batch runs on to its end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Catalogue.h"
+#include "Generators.h"
+#include "PickerFields.h"
+#include "PickerView.h"
+#include "ProfileStore.h"
+
+namespace numbrado {
+
+// Profile entries of the picker, all in the empty section (the application key).
+inline constexpr const char* kPickerSection = "";
+inline constexpr const char* kLotteryEntry = "Lottery";
+inline constexpr const char* kAlgorithmEntry = "Algorithm";
+inline constexpr const char* kPollsEntry = "Polls";
+
+// The generator list's entries, added in this order.
+inline constexpr const char* kMinimalName = "Numerical Recipes Minimal";
+inline constexpr const char* kRecommendedName = "Numerical Recipes Recommended";
+inline constexpr const char* kStandardName = "Standard";
+
+inline constexpr const char* kPicksTooLargeMessage = "Picks must be smaller than set size";
+inline constexpr const char* kGeneratingText = "Generating...";
+
+class PickerController {
+ public:
+  // Seconds since 1970-01-01 00:00:00 UTC, taken as unsigned 32-bit.
+  using Clock = std::function<std::uint32_t()>;
+  static std::uint32_t SystemClock();
+
+  PickerController(PickerView& view, ProfileStore& profile, Clock clock = &SystemClock);
+  PickerController(const PickerController&) = delete;
+  PickerController& operator=(const PickerController&) = delete;
+
+  // Fills both lists, restores lottery, generator and ticket count, seeds
+  // from the clock, copies the lottery and draws the first batch.
+  void OnInitDialog();
+  // Draws a batch with the fields' values, continuing the generators.
+  void OnDoItNow();
+  // Reseeds all generators from the seed field, then draws.
+  void OnApply();
+  void OnSelchangeAlgorithm() { OnApply(); }
+  // Copies the selected lottery's picks and pool into the fields, then draws.
+  void OnSelchangeLottery();
+  // "&Close", before the placement base's close: writes "Lottery",
+  // "Algorithm" and "Polls" (the count in effect, not a typed one) and
+  // raises the abort flag, which stops a busy batch when the pump returns.
+  void OnOK();
+  // The final exchange of "&Close" refused a field and the dialog stays
+  // open: lowers the abort flag again.
+  void OnCloseRefused();
+
+  // The values in effect (what the last exchange left).
+  const PickerFields& Fields() const { return fields_; }
+  // The generator the algorithm list's selection stands for now.
+  GeneratorKind SelectedKind();
+  bool AbortRaised() const { return abort_; }
+  // True while a batch is being drawn (busy batches run handlers nested).
+  bool Drawing() const { return drawing_; }
+
+ private:
+  void CopyLottery();
+  void Draw();
+  bool YieldToWindow();
+
+  PickerView& view_;
+  ProfileStore& profile_;
+  Clock clock_;
+  PickerFields fields_;
+  LotteryCatalogue catalogue_;
+  // List positions as AddAlgorithm gave them; -1 before start.
+  std::int32_t minimalPosition_ = -1;
+  std::int32_t recommendedPosition_ = -1;
+  std::int32_t standardPosition_ = -1;
+  GeneratorSet generators_;
+  bool abort_ = false;
+  bool drawing_ = false;
+};
+
+}  // namespace numbrado
