@@ -35,6 +35,8 @@ std::uint64_t LongestTicketLine(std::uint32_t picks, std::uint32_t pool);
 // Why the selected generator, in the state `generators` is in now, can never
 // complete `tickets` tickets of `picks` distinct numbers from 1..pool; empty
 // when it can. Changes no state (dry runs work on copies). Fast.
+// For pools above 2^31 - 1024 it only knows that at least 2^30 - 1 numbers
+// are reachable; larger picks there are caught by the memory bound first.
 std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::uint32_t picks,
                                    std::uint32_t pool, std::uint32_t tickets,
                                    GeneratorKind kind);
@@ -67,7 +69,8 @@ class TicketDrawer {
   std::uint32_t pool_;
   GeneratorKind kind_;
   std::vector<std::uint32_t> numbers_;
-  std::vector<std::uint64_t> seen_;  // bitmap for large picks
+  std::vector<std::uint32_t> seen_;  // open-addressing set for large picks; 0 is empty
+  unsigned seenBits_ = 0;
 };
 
 // Appends the decimal digits of v (no sign, no padding).

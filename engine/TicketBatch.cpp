@@ -1,0 +1,227 @@
+#include "TicketBatch.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace numbrado {
+namespace {
+
+// Up to this many picks a sorted array with insertion beats any set.
+constexpr std::uint32_t kSmallTicket = 64;
+
+// Below this pool every number from 1 up to the one drawn with the largest
+// deviate is reachable: consecutive deviates move the product by less than
+// one whole number even after rounding.
+constexpr std::uint32_t kExactReachLimit = 2147483648u - 1024u;
+
+constexpr std::int32_t kLargestMinimalValue = 2147483646;      // 2^31 - 2
+constexpr std::uint32_t kStandardDistinctOutputs = 32768;       // 15-bit rand()
+
+std::string MiB(std::uint64_t bytes) {
+  return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
+}
+
+const char* GeneratorName(GeneratorKind kind) {
+  switch (kind) {
+    case GeneratorKind::Standard: return "Standard";
+    case GeneratorKind::Minimal: return "Numerical Recipes Minimal";
+    case GeneratorKind::Recommended: return "Numerical Recipes Recommended";
+    case GeneratorKind::None: break;
+  }
+  return "no";
+}
+
+// A generator that can only ever give the number 1 from here on, or (for the
+// drained shuffle table) only a few more numbers and then 1 for ever: plays
+// the batch on copies until it completes or is stuck for good.
+bool DryRunCompletes(GeneratorSet copy, ShuffleTable table, GeneratorKind kind,
+                     std::uint32_t picks, std::uint32_t pool, std::uint32_t tickets) {
+  auto stuck = [&] {
+    switch (kind) {
+      case GeneratorKind::Minimal: return LehmerStep(copy.minimal.state ^ kMinimalMask) == 0;
+      case GeneratorKind::Recommended:
+        return copy.recommended.running == 0 && table.lastOutput == 0 && table.entries[0] == 0;
+      default: return true;
+    }
+  };
+  std::vector<std::uint32_t> ticket;
+  for (std::uint32_t t = 0; t < tickets; ++t) {
+    ticket.clear();
+    while (ticket.size() < picks) {
+      if (stuck()) {
+        // Every further draw gives 1: only a ticket one short of full, without 1, completes.
+        const bool hasOne = std::find(ticket.begin(), ticket.end(), 1u) != ticket.end();
+        if (ticket.size() + 1 != picks || hasOne) return false;
+        ticket.push_back(1);
+        break;
+      }
+      double u = kind == GeneratorKind::Minimal ? copy.minimal.Next() : copy.recommended.Next(table);
+      const std::uint32_t v = NumberFromDeviate(u, pool);
+      if (std::find(ticket.begin(), ticket.end(), v) == ticket.end()) ticket.push_back(v);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void AppendDecimal(std::string& out, std::uint32_t v) {
+  char buffer[10];
+  char* end = buffer + sizeof buffer;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  out.append(p, static_cast<std::size_t>(end - p));
+}
+
+std::uint64_t LongestTicketLine(std::uint32_t picks, std::uint32_t pool) {
+  // The k largest numbers n-k+1..n, counted by how many digits they have.
+  std::uint64_t length = std::uint64_t{picks} + 2;
+  const std::uint64_t low = std::uint64_t{pool} - picks + 1, high = pool;
+  std::uint64_t bandLow = 1;
+  for (int digits = 1; digits <= 10 && picks != 0; ++digits, bandLow *= 10) {
+    const std::uint64_t bandHigh = bandLow * 10 - 1;
+    const std::uint64_t from = std::max(low, bandLow), to = std::min(high, bandHigh);
+    if (from <= to) length += (to - from + 1) * static_cast<std::uint64_t>(digits);
+  }
+  return length;
+}
+
+std::string WhyTicketTooLarge(std::uint32_t picks, std::uint32_t pool) {
+  const std::uint64_t line = LongestTicketLine(picks, pool);
+  if (line <= kMaxBatchTextBytes) return {};
+  return "A ticket of " + std::to_string(picks) + " numbers from 1 to " + std::to_string(pool) +
+         " needs up to " + MiB(line) + " of text, more than the limit of " +
+         MiB(kMaxBatchTextBytes) + ".";
+}
+
+std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::uint32_t picks,
+                                   std::uint32_t pool, std::uint32_t tickets, GeneratorKind kind) {
+  if (picks <= 1 || tickets == 0) return {};  // one draw fills any such ticket
+  const std::string asked = std::to_string(picks) + " different numbers";
+
+  if (kind == GeneratorKind::None)
+    return "No generator is selected, so every number drawn is 1 and a ticket of " + asked +
+           " can never be completed. Choose a generator.";
+
+  // A state that has fallen to zero (or, for the shuffle table, drains to it).
+  const bool stuck = kind == GeneratorKind::Minimal
+                         ? LehmerStep(generators.minimal.state ^ kMinimalMask) == 0
+                         : kind == GeneratorKind::Recommended &&
+                               LehmerStep(generators.recommended.running) == 0;
+  if (stuck) {
+    if (DryRunCompletes(generators, ProcessShuffleTable(), kind, picks, pool, tickets)) return {};
+    return std::string("The ") + GeneratorName(kind) +
+           " generator is stuck after this seed: it gives the number 1 over and over, so " +
+           std::to_string(tickets) + (tickets == 1 ? " ticket" : " tickets") + " of " + asked +
+           " can never be completed. Apply another seed.";
+  }
+
+  std::uint32_t reach = 0;  // how many different numbers the generator can give
+  switch (kind) {
+    case GeneratorKind::Standard:
+      reach = std::min(pool, kStandardDistinctOutputs);
+      break;
+    case GeneratorKind::Minimal:
+    case GeneratorKind::Recommended:
+      // Above the limit at least 2^30 - 1 numbers are reachable; a ticket
+      // that large is far beyond the memory bound, which refuses it instead.
+      if (pool > kExactReachLimit) return {};
+      reach = NumberFromDeviate(
+          kind == GeneratorKind::Minimal ? kLargestMinimalValue * kScale : kCap, pool);
+      break;
+    case GeneratorKind::None:
+      break;
+  }
+  if (picks <= reach) return {};
+  if (kind == GeneratorKind::Standard)
+    return "The Standard generator can give at most 32768 different numbers, fewer than the " +
+           asked + " a ticket needs. Choose another generator or fewer picks.";
+  return std::string("The ") + GeneratorName(kind) + " generator can reach only the numbers 1 to " +
+         std::to_string(reach) + " of a pool of " + std::to_string(pool) +
+         ", fewer than the " + asked + " a ticket needs. Choose fewer picks.";
+}
+
+TicketDrawer::TicketDrawer(std::uint32_t picks, std::uint32_t pool, GeneratorKind kind)
+    : picks_(picks), pool_(pool), kind_(kind) {
+  numbers_.reserve(picks <= kSmallTicket ? picks : std::min<std::uint32_t>(picks, 1u << 20));
+  if (picks > kSmallTicket) {
+    seenBits_ = 7;
+    while ((std::uint64_t{1} << seenBits_) < std::uint64_t{picks} * 2) ++seenBits_;
+  }
+}
+
+bool TicketDrawer::Draw(GeneratorSet& generators, const YieldHook* hook) {
+  numbers_.clear();
+  if (picks_ <= kSmallTicket) {
+    // Sorted insert with duplicate check in one backwards pass.
+    while (numbers_.size() < picks_) {
+      const std::uint32_t v = generators.DrawNumber(kind_, pool_);
+      std::size_t i = numbers_.size();
+      while (i > 0 && numbers_[i - 1] > v) --i;
+      if (i == 0 || numbers_[i - 1] != v) numbers_.insert(numbers_.begin() + static_cast<std::ptrdiff_t>(i), v);
+      if (hook && (*hook)()) return false;
+    }
+    return true;
+  }
+
+  // Large tickets: hash set for the duplicate check, one sort at the end.
+  seen_.assign(std::size_t{1} << seenBits_, 0u);
+  const std::size_t mask = seen_.size() - 1;
+  while (numbers_.size() < picks_) {
+    const std::uint32_t v = generators.DrawNumber(kind_, pool_);  // never 0
+    std::size_t slot = (std::uint64_t{v} * 0x9E3779B97F4A7C15ull) >> (64 - seenBits_);
+    while (seen_[slot] != 0 && seen_[slot] != v) slot = (slot + 1) & mask;
+    if (seen_[slot] == 0) {
+      seen_[slot] = v;
+      numbers_.push_back(v);
+    }
+    if (hook && (*hook)()) return false;
+  }
+  std::sort(numbers_.begin(), numbers_.end());
+  return true;
+}
+
+void TicketDrawer::AppendLine(std::string& out) const {
+  for (std::uint32_t v : numbers_) {
+    AppendDecimal(out, v);
+    out.push_back('\t');
+  }
+  out.append("\r\n", 2);
+}
+
+TicketBatchResult GenerateTickets(GeneratorSet& generators, std::uint32_t picks,
+                                  std::uint32_t pool, std::uint32_t tickets, GeneratorKind kind,
+                                  const YieldHook& hook) {
+  TicketBatchResult result;
+  std::string why = WhyBatchCannotComplete(generators, picks, pool, tickets, kind);
+  if (why.empty()) why = WhyTicketTooLarge(picks, pool);
+  const std::uint64_t bytes = std::uint64_t{tickets} * LongestTicketLine(picks, pool);
+  if (why.empty() && bytes > kMaxBatchTextBytes)
+    why = std::to_string(tickets) + " tickets of " + std::to_string(picks) +
+          " numbers need up to " + MiB(bytes) + " of text, more than the limit of " +
+          MiB(kMaxBatchTextBytes) + ". Ask for fewer tickets.";
+  if (!why.empty()) {
+    result.outcome = TicketBatchResult::Outcome::Refused;
+    result.reason = std::move(why);
+    return result;
+  }
+
+  const YieldHook* busyHook = IsBusyBatch(tickets) && hook ? &hook : nullptr;
+  TicketDrawer drawer(picks, pool, kind);
+  result.text.reserve(static_cast<std::size_t>(bytes));
+  for (std::uint32_t t = 0; t < tickets; ++t) {
+    if (!drawer.Draw(generators, busyHook)) {
+      result.outcome = TicketBatchResult::Outcome::Aborted;
+      result.text.clear();
+      result.text.shrink_to_fit();
+      return result;
+    }
+    drawer.AppendLine(result.text);
+  }
+  return result;
+}
+
+}  // namespace numbrado
