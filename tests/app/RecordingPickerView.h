@@ -1,0 +1,162 @@
+// A PickerView over strings and sorted arrays that records what the
+// controller asked of it, for tests and the controller benchmark.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "NumberField.h"
+#include "PickerView.h"
+
+namespace numbrado {
+
+class RecordingPickerView : public PickerView {
+ public:
+  // What the dialog's first exchange shows: the controller's initial values.
+  PickerFieldTexts texts = FormatPickerFields(PickerFields{});
+
+  struct LotteryItem {
+    std::string label;
+    std::int32_t data = -1;
+  };
+  std::vector<LotteryItem> lotteries;
+  std::int32_t lotterySelection = -1;
+  std::vector<std::string> algorithms;
+  std::int32_t algorithmSelection = -1;
+  bool inputsEnabled = true;
+
+  // Actions in call order ("ReadFields", "WriteFields", "SetOutputText(x)",
+  // "EnableInputs(false)", "SelectLottery(16)", "ShowWarning(x)", ...);
+  // the list getters and the pump are left out.
+  std::vector<std::string> calls;
+  // Every warning box shown, the refusals of ReadFields included.
+  std::vector<std::string> warnings;
+  // The field that last got the focus after a refusal.
+  int focusedField = -1;
+
+  // Runs inside PumpMessages: what the user does while a busy batch runs.
+  // Without it nothing is waiting and the pump is never entered.
+  std::function<void()> onPump;
+  std::uint64_t pendingChecks = 0;
+  std::uint64_t pumps = 0;
+
+  std::string& Text(PickerField field) { return TextOf(texts, field); }
+  void ClearLog() {
+    calls.clear();
+    warnings.clear();
+  }
+
+  bool ReadFields(PickerFields& fields) override {
+    calls.push_back("ReadFields");
+    const auto refused = ReadPickerFields(texts, fields);
+    if (!refused) return true;
+    focusedField = static_cast<int>(*refused);
+    calls.push_back(std::string("Refused(") + FieldName(*refused) + ")");
+    warnings.push_back(kNumberFieldRefusal);
+    return false;
+  }
+  void WriteFields(const PickerFields& fields) override {
+    calls.push_back("WriteFields");
+    texts = FormatPickerFields(fields);
+  }
+  void SetOutputText(const std::string& text) override {
+    calls.push_back("SetOutputText(" + text + ")");
+    Text(PickerField::Output) = text;
+  }
+  void EnableInputs(bool enable) override {
+    calls.push_back(enable ? "EnableInputs(true)" : "EnableInputs(false)");
+    inputsEnabled = enable;
+  }
+
+  std::int32_t AddLottery(const std::string& label) override {
+    calls.push_back("AddLottery");
+    const auto at = SortedPosition(lotteries.begin(), lotteries.end(), label,
+                                   [](const LotteryItem& item) -> const std::string& {
+                                     return item.label;
+                                   });
+    lotteries.insert(lotteries.begin() + at, LotteryItem{label, -1});
+    return static_cast<std::int32_t>(at);
+  }
+  void SetLotteryData(std::int32_t position, std::int32_t index) override {
+    calls.push_back("SetLotteryData(" + std::to_string(position) + "," +
+                    std::to_string(index) + ")");
+    if (InRange(position, lotteries.size())) lotteries[Index(position)].data = index;
+  }
+  std::int32_t GetLotteryData(std::int32_t position) override {
+    return InRange(position, lotteries.size()) ? lotteries[Index(position)].data : -1;
+  }
+  void SelectLottery(std::int32_t position) override {
+    calls.push_back("SelectLottery(" + std::to_string(position) + ")");
+    lotterySelection = InRange(position, lotteries.size()) ? position : -1;
+  }
+  std::int32_t GetLotterySelection() override { return lotterySelection; }
+
+  std::int32_t AddAlgorithm(const std::string& name) override {
+    calls.push_back("AddAlgorithm(" + name + ")");
+    const auto at = SortedPosition(algorithms.begin(), algorithms.end(), name,
+                                   [](const std::string& s) -> const std::string& { return s; });
+    algorithms.insert(algorithms.begin() + at, name);
+    return static_cast<std::int32_t>(at);
+  }
+  void SelectAlgorithm(std::int32_t position) override {
+    calls.push_back("SelectAlgorithm(" + std::to_string(position) + ")");
+    algorithmSelection = InRange(position, algorithms.size()) ? position : -1;
+  }
+  std::int32_t GetAlgorithmSelection() override { return algorithmSelection; }
+
+  void ShowWarning(const std::string& text) override {
+    calls.push_back("ShowWarning(" + text + ")");
+    warnings.push_back(text);
+  }
+
+  bool HasPendingMessages() override {
+    ++pendingChecks;
+    return static_cast<bool>(onPump);
+  }
+  void PumpMessages() override {
+    ++pumps;
+    if (onPump) onPump();
+  }
+
+  static const char* FieldName(PickerField field) {
+    switch (field) {
+      case PickerField::Pool: return "pool";
+      case PickerField::Picks: return "picks";
+      case PickerField::Output: return "output";
+      case PickerField::Seed: return "seed";
+      case PickerField::Tickets: return "tickets";
+      case PickerField::Odds: return "odds";
+    }
+    return "?";
+  }
+
+ private:
+  static bool InRange(std::int32_t position, std::size_t size) {
+    return position >= 0 && static_cast<std::size_t>(position) < size;
+  }
+  static std::size_t Index(std::int32_t position) { return static_cast<std::size_t>(position); }
+
+  // A sorted list puts a new item after the ones that sort before or equal to it,
+  // comparing without regard to case.
+  template <typename It, typename Key>
+  static std::ptrdiff_t SortedPosition(It begin, It end, const std::string& label, Key key) {
+    const auto lessNoCase = [](const std::string& a, const std::string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                          [](char x, char y) {
+                                            return std::tolower(static_cast<unsigned char>(x)) <
+                                                   std::tolower(static_cast<unsigned char>(y));
+                                          });
+    };
+    const auto it = std::upper_bound(begin, end, label, [&](const std::string& l, const auto& item) {
+      return lessNoCase(l, key(item));
+    });
+    return it - begin;
+  }
+};
+
+}  // namespace numbrado
