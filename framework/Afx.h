@@ -1,0 +1,8 @@
+// The whole framework: what app/ includes.
+#pragma once
+
+#include "ComboBox.h"
+#include "DataExchange.h"
+#include "Dialog.h"
+#include "WinApp.h"
+#include "Wnd.h"

@@ -1,0 +1,70 @@
+// Data exchange over CWnd texts; the same on every back end.
+#include "DataExchange.h"
+
+#include <cstdio>
+
+#include "Dialog.h"
+#include "WinApp.h"
+
+namespace {
+
+// The platform reads a field through a 32-byte buffer.
+constexpr std::size_t kFieldBufferChars = 31;
+
+void SetTextIfChanged(CWnd control, const std::string& text) {
+  if (control.GetWindowTextA() != text) control.SetWindowTextA(text);
+}
+
+}  // namespace
+
+CWnd CDataExchange::PrepareCtrl(int id) {
+  m_idLastControl = id;
+  m_bEditLastControl = false;
+  return m_pDlgWnd->GetDlgItem(id);
+}
+
+CWnd CDataExchange::PrepareEditCtrl(int id) {
+  CWnd control = PrepareCtrl(id);
+  m_bEditLastControl = true;
+  return control;
+}
+
+void CDataExchange::Fail() {
+  if (m_bSaveAndValidate && m_idLastControl != 0) {
+    CWnd control = m_pDlgWnd->GetDlgItem(m_idLastControl);
+    control.SetFocus();
+    if (m_bEditLastControl) CEdit(control).SetSel(0, -1);
+  }
+  throw CUserException{};
+}
+
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
+  if (control.IsValid()) return;  // attached by an earlier exchange
+  control.m_hWnd = pDX->PrepareCtrl(id).m_hWnd;
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
+  CWnd control = pDX->PrepareEditCtrl(id);
+  if (pDX->m_bSaveAndValidate)
+    value = control.GetWindowTextA();
+  else
+    SetTextIfChanged(control, value);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value, UnsignedReader read) {
+  CWnd control = pDX->PrepareEditCtrl(id);
+  if (!pDX->m_bSaveAndValidate) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
+    SetTextIfChanged(control, text);
+    return;
+  }
+  std::string text = control.GetWindowTextA();
+  if (text.size() > kFieldBufferChars) text.resize(kFieldBufferChars);
+  const std::optional<std::uint32_t> number = read(text);
+  if (!number) {
+    AfxMessageBox(kParseUnsignedMessage, kMbOk, kParseUnsignedHelpId);
+    pDX->Fail();
+  }
+  value = *number;
+}
