@@ -1,0 +1,402 @@
+#include "Commands.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "Arguments.h"
+#include "Catalogue.h"
+#include "Errors.h"
+#include "Generators.h"
+#include "Odds.h"
+#include "Output.h"
+#include "Progress.h"
+#include "TicketBatch.h"
+
+#ifndef NUMBRADO_VERSION
+#define NUMBRADO_VERSION "unknown"
+#endif
+
+namespace numbrado::cli {
+namespace {
+
+constexpr std::string_view kMainHelp =
+    "Usage: numbrado-cli COMMAND [OPTIONS]\n"
+    "\n"
+    "Proposes lottery tickets: K distinct numbers out of 1..N, drawn by one of\n"
+    "three seeded generators, and states the odds of a ticket.\n"
+    "\n"
+    "Commands:\n"
+    "  draw        draw a batch of tickets\n"
+    "  odds K N    print the odds of one ticket of K numbers out of N\n"
+    "  lotteries   list the built-in lottery formats\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help; after a command, that command's help\n"
+    "  -V, --version  show the version\n"
+    "\n"
+    "Exit status: 0 success, 1 refused batch or I/O error, 2 bad usage.\n";
+
+constexpr std::string_view kDrawHelp =
+    "Usage: numbrado-cli draw [--lottery POSITION | --picks K --pool N] [OPTIONS]\n"
+    "\n"
+    "Draws tickets of K distinct numbers from 1..N, one ticket per line, the\n"
+    "numbers in ascending order. The same seed always gives the same tickets.\n"
+    "\n"
+    "  -l, --lottery POSITION  a built-in lottery by its position in the list,\n"
+    "                          0 to 16 (see 'numbrado-cli lotteries'); default 0\n"
+    "  -k, --picks K           numbers on each ticket (together with --pool)\n"
+    "  -n, --pool N            numbers run from 1 to N (together with --picks)\n"
+    "  -g, --generator NAME    standard, minimal or recommended (the default)\n"
+    "  -s, --seed S            0 to 4294967295; default: the current time in\n"
+    "                          seconds, which is then printed on standard error\n"
+    "  -t, --tickets T         how many tickets (default 1)\n"
+    "  -f, --format FORMAT     text (default): a tab after every number, CR LF\n"
+    "                          after every ticket, as the desktop program shows it;\n"
+    "                          csv: numbers separated by commas, LF line endings;\n"
+    "                          json: one object with the tickets and the odds\n"
+    "  -o, --output FILE       write to FILE (created or truncated)\n"
+    "  -h, --help              show this help\n"
+    "\n"
+    "A batch the chosen generator can never complete is refused (exit status 1).\n";
+
+constexpr std::string_view kOddsHelp =
+    "Usage: numbrado-cli odds K N\n"
+    "\n"
+    "Prints the odds that one ticket of K numbers out of 1..N matches the draw,\n"
+    "e.g. 'Your odds of winning are 1 in 13,983,816' for 6 of 49.\n"
+    "\n"
+    "  -h, --help  show this help\n";
+
+constexpr std::string_view kLotteriesHelp =
+    "Usage: numbrado-cli lotteries [--format text|json]\n"
+    "\n"
+    "Lists the built-in lottery formats in the order of the lottery list: the\n"
+    "position (for 'draw --lottery'), the picks, the pool and the label. Text\n"
+    "has one tab-separated line per lottery.\n"
+    "\n"
+    "  -f, --format FORMAT  text (default) or json\n"
+    "  -h, --help           show this help\n";
+
+enum class Format { Text, Csv, Json };
+
+struct GeneratorName {
+  std::string_view name;
+  GeneratorKind kind;
+};
+constexpr GeneratorName kGenerators[] = {
+    {"standard", GeneratorKind::Standard},
+    {"minimal", GeneratorKind::Minimal},
+    {"recommended", GeneratorKind::Recommended},
+};
+
+void WriteAll(std::string_view text) {
+  Output out;
+  out.Buffer() += text;
+  out.Close();
+}
+
+Format ParseFormat(std::string_view text, bool csvAllowed) {
+  if (text == "text") return Format::Text;
+  if (text == "json") return Format::Json;
+  if (text == "csv" && csvAllowed) return Format::Csv;
+  throw UsageError("--format: unknown format " + Quoted(text) +
+                   (csvAllowed ? " (text, csv or json)" : " (text or json)"));
+}
+
+const GeneratorName& ParseGenerator(std::string_view text) {
+  for (const GeneratorName& g : kGenerators) {
+    if (g.name == text) return g;
+  }
+  throw UsageError("--generator: unknown generator " + Quoted(text) +
+                   " (standard, minimal or recommended)");
+}
+
+void RejectOperands(const ParsedArguments& parsed) {
+  if (!parsed.operands.empty()) {
+    throw UsageError("unexpected argument " + Quoted(parsed.operands.front()));
+  }
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// ---- draw ----
+
+struct DrawRequest {
+  std::uint32_t picks = 0;
+  std::uint32_t pool = 0;
+  GeneratorName generator = kGenerators[2];
+  std::uint32_t seed = 0;
+  bool seedGiven = false;
+  std::uint32_t tickets = 1;
+  Format format = Format::Text;
+  std::string output;
+};
+
+DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
+  static constexpr OptionSpec kSpecs[] = {
+      {"lottery", 'l', true}, {"picks", 'k', true},   {"pool", 'n', true},
+      {"generator", 'g', true}, {"seed", 's', true},  {"tickets", 't', true},
+      {"format", 'f', true},  {"output", 'o', true},
+  };
+  const ParsedArguments parsed = ParseArguments(args, kSpecs);
+  help = parsed.help;
+  DrawRequest request;
+  if (help) return request;
+  RejectOperands(parsed);
+
+  std::optional<std::uint32_t> lottery, picks, pool;
+  for (const auto& [spec, value] : parsed.options) {
+    const std::string what = "--" + std::string(spec->name);
+    switch (spec->letter) {
+      case 'l': lottery = ParseNumber(what, value); break;
+      case 'k': picks = ParseNumber(what, value); break;
+      case 'n': pool = ParseNumber(what, value); break;
+      case 'g': request.generator = ParseGenerator(value); break;
+      case 's':
+        request.seed = ParseNumber(what, value);
+        request.seedGiven = true;
+        break;
+      case 't': request.tickets = ParseNumber(what, value); break;
+      case 'f': request.format = ParseFormat(value, true); break;
+      case 'o':
+        if (value.empty()) throw UsageError("--output: needs a file name");
+        request.output = std::string(value);
+        break;
+      default: break;
+    }
+  }
+
+  if (lottery && (picks || pool)) {
+    throw UsageError("--lottery cannot be combined with --picks or --pool");
+  }
+  if (picks.has_value() != pool.has_value()) {
+    throw UsageError("--picks and --pool go together");
+  }
+  if (picks) {
+    request.picks = *picks;
+    request.pool = *pool;
+  } else {
+    const LotteryCatalogue catalogue = BuildCatalogue();
+    const std::vector<std::size_t> order = CatalogueListOrder(catalogue);
+    const std::uint32_t position = lottery.value_or(0);
+    if (position >= order.size()) {
+      throw UsageError("--lottery: position " + std::to_string(position) + " is not in the list (0 to " +
+                       std::to_string(order.size() - 1) + ")");
+    }
+    const LotteryEntry& entry = catalogue[order[position]];
+    request.picks = entry.picks;
+    request.pool = entry.pool;
+  }
+  if (request.picks > request.pool) {
+    throw UsageError("Picks must be smaller than set size");
+  }
+  return request;
+}
+
+void AppendJsonHead(std::string& out, const DrawRequest& request) {
+  out += "{\"picks\": ";
+  AppendDecimal(out, request.picks);
+  out += ", \"pool\": ";
+  AppendDecimal(out, request.pool);
+  out += ", \"generator\": \"";
+  out += request.generator.name;
+  out += "\", \"seed\": ";
+  AppendDecimal(out, request.seed);
+  out += ", \"tickets\": [";
+}
+
+// Draws the batch and streams it; every few thousand draws the progress bar
+// gets a look in.
+template <typename AppendTicket>
+void StreamTickets(GeneratorSet& generators, const DrawRequest& request, Output& out,
+                   AppendTicket appendTicket) {
+  Progress progress(request.tickets, ProgressWanted(request.output.empty() || request.output == "-"));
+  const std::uint32_t stride = std::max<std::uint32_t>(1, 16384 / (std::min(request.picks, 16384u) + 1));
+  std::uint32_t untilUpdate = stride;
+  TicketDrawer drawer(request.picks, request.pool, request.generator.kind);
+  for (std::uint32_t i = 0; i < request.tickets; ++i) {
+    drawer.Draw(generators, nullptr);
+    appendTicket(drawer, i);
+    out.FlushIfFull();
+    if (--untilUpdate == 0) {
+      untilUpdate = stride;
+      progress.Update(std::uint64_t{i} + 1);
+    }
+  }
+  progress.Finish();
+}
+
+int RunDraw(std::span<const std::string_view> args) {
+  bool help = false;
+  DrawRequest request = ParseDraw(args, help);
+  if (help) {
+    WriteAll(kDrawHelp);
+    return kExitOk;
+  }
+  if (!request.seedGiven) {
+    request.seed = static_cast<std::uint32_t>(std::time(nullptr));
+    std::fprintf(stderr, "numbrado-cli: seed %lu\n", static_cast<unsigned long>(request.seed));
+  }
+
+  GeneratorSet generators;
+  generators.Reseed(request.seed);
+  if (request.tickets > 0) {
+    // Streaming needs no room for the whole batch, only for one ticket.
+    if (std::string why = WhyTicketTooLarge(request.picks, request.pool); !why.empty()) {
+      throw RunError(why);
+    }
+    if (std::string why = WhyBatchCannotComplete(generators, request.picks, request.pool,
+                                                 request.tickets, request.generator.kind);
+        !why.empty()) {
+      throw RunError(why);
+    }
+  }
+
+  Output out(request.output);
+  std::string& buffer = out.Buffer();
+  switch (request.format) {
+    case Format::Text:
+      StreamTickets(generators, request, out,
+                    [&](const TicketDrawer& drawer, std::uint32_t) { drawer.AppendLine(buffer); });
+      break;
+    case Format::Csv:
+      StreamTickets(generators, request, out, [&](const TicketDrawer& drawer, std::uint32_t) {
+        const std::vector<std::uint32_t>& numbers = drawer.Numbers();
+        for (std::size_t j = 0; j < numbers.size(); ++j) {
+          if (j > 0) buffer += ',';
+          AppendDecimal(buffer, numbers[j]);
+          if ((j & 0xffff) == 0xffff) out.FlushIfFull();  // one huge ticket stays bounded
+        }
+        buffer += '\n';
+      });
+      break;
+    case Format::Json:
+      AppendJsonHead(buffer, request);
+      StreamTickets(generators, request, out, [&](const TicketDrawer& drawer, std::uint32_t i) {
+        buffer += i == 0 ? "[" : ", [";
+        const std::vector<std::uint32_t>& numbers = drawer.Numbers();
+        for (std::size_t j = 0; j < numbers.size(); ++j) {
+          if (j > 0) buffer += ", ";
+          AppendDecimal(buffer, numbers[j]);
+          if ((j & 0xffff) == 0xffff) out.FlushIfFull();
+        }
+        buffer += ']';
+      });
+      buffer += "], \"odds\": ";
+      AppendJsonString(buffer, FormatOdds(request.picks, request.pool));
+      buffer += "}\n";
+      break;
+  }
+  out.Close();
+  return kExitOk;
+}
+
+// ---- odds ----
+
+int RunOdds(std::span<const std::string_view> args) {
+  const ParsedArguments parsed = ParseArguments(args, {});
+  if (parsed.help) {
+    WriteAll(kOddsHelp);
+    return kExitOk;
+  }
+  if (parsed.operands.size() < 2) throw UsageError("odds needs K and N, e.g. 'odds 6 49'");
+  if (parsed.operands.size() > 2) throw UsageError("unexpected argument " + Quoted(parsed.operands[2]));
+  const std::uint32_t picks = ParseNumber("K", parsed.operands[0]);
+  const std::uint32_t pool = ParseNumber("N", parsed.operands[1]);
+  if (picks > pool) throw UsageError("Picks must be smaller than set size");
+  WriteAll(FormatOdds(picks, pool) + "\n");
+  return kExitOk;
+}
+
+// ---- lotteries ----
+
+int RunLotteries(std::span<const std::string_view> args) {
+  static constexpr OptionSpec kSpecs[] = {{"format", 'f', true}};
+  const ParsedArguments parsed = ParseArguments(args, kSpecs);
+  if (parsed.help) {
+    WriteAll(kLotteriesHelp);
+    return kExitOk;
+  }
+  RejectOperands(parsed);
+  Format format = Format::Text;
+  for (const auto& option : parsed.options) format = ParseFormat(option.second, false);
+
+  const LotteryCatalogue catalogue = BuildCatalogue();
+  const std::vector<std::size_t> order = CatalogueListOrder(catalogue);
+  Output out;
+  std::string& buffer = out.Buffer();
+  if (format == Format::Json) buffer += "[";
+  for (std::size_t position = 0; position < order.size(); ++position) {
+    const LotteryEntry& entry = catalogue[order[position]];
+    const auto shownPosition = static_cast<std::uint32_t>(position);
+    if (format == Format::Text) {
+      AppendDecimal(buffer, shownPosition);
+      buffer += '\t';
+      AppendDecimal(buffer, entry.picks);
+      buffer += '\t';
+      AppendDecimal(buffer, entry.pool);
+      buffer += '\t';
+      buffer += entry.label;
+      buffer += '\n';
+    } else {
+      buffer += position == 0 ? "\n  {\"position\": " : ",\n  {\"position\": ";
+      AppendDecimal(buffer, shownPosition);
+      buffer += ", \"picks\": ";
+      AppendDecimal(buffer, entry.picks);
+      buffer += ", \"pool\": ";
+      AppendDecimal(buffer, entry.pool);
+      buffer += ", \"label\": ";
+      AppendJsonString(buffer, entry.label);
+      buffer += '}';
+    }
+  }
+  if (format == Format::Json) buffer += "\n]\n";
+  out.Close();
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunCommandLine(std::span<const std::string_view> args) {
+  if (args.empty()) {
+    throw UsageError("missing command (draw, odds or lotteries); try 'numbrado-cli --help'");
+  }
+  const std::string_view command = args.front();
+  const auto rest = args.subspan(1);
+  if (command == "draw") return RunDraw(rest);
+  if (command == "odds") return RunOdds(rest);
+  if (command == "lotteries") return RunLotteries(rest);
+  if (command == "--help" || command == "-h" || command == "help") {
+    WriteAll(kMainHelp);
+    return kExitOk;
+  }
+  if (command == "--version" || command == "-V") {
+    WriteAll("numbrado-cli " NUMBRADO_VERSION "\n");
+    return kExitOk;
+  }
+  if (command.size() > 1 && command[0] == '-') throw UsageError("unknown option " + Quoted(command));
+  throw UsageError("unknown command " + Quoted(command) + " (draw, odds or lotteries)");
+}
+
+}  // namespace numbrado::cli
