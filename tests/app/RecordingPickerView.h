@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NumberField.h"
@@ -46,6 +47,8 @@ class RecordingPickerView : public PickerView {
   std::uint64_t pumps = 0;
 
   std::string& Text(PickerField field) { return TextOf(texts, field); }
+  // Typing into a field, as the user would.
+  void Type(PickerField field, std::string text) { Text(field) = std::move(text); }
   void ClearLog() {
     calls.clear();
     warnings.clear();
@@ -56,7 +59,7 @@ class RecordingPickerView : public PickerView {
     const auto refused = ReadPickerFields(texts, fields);
     if (!refused) return true;
     focusedField = static_cast<int>(*refused);
-    calls.push_back(std::string("Refused(") + FieldName(*refused) + ")");
+    Record("Refused", FieldName(*refused));
     warnings.push_back(kNumberFieldRefusal);
     return false;
   }
@@ -65,7 +68,7 @@ class RecordingPickerView : public PickerView {
     texts = FormatPickerFields(fields);
   }
   void SetOutputText(const std::string& text) override {
-    calls.push_back("SetOutputText(" + text + ")");
+    Record("SetOutputText", text);
     Text(PickerField::Output) = text;
   }
   void EnableInputs(bool enable) override {
@@ -83,34 +86,33 @@ class RecordingPickerView : public PickerView {
     return static_cast<std::int32_t>(at);
   }
   void SetLotteryData(std::int32_t position, std::int32_t index) override {
-    calls.push_back("SetLotteryData(" + std::to_string(position) + "," +
-                    std::to_string(index) + ")");
+    Record("SetLotteryData", std::to_string(position) + "," + std::to_string(index));
     if (InRange(position, lotteries.size())) lotteries[Index(position)].data = index;
   }
   std::int32_t GetLotteryData(std::int32_t position) override {
     return InRange(position, lotteries.size()) ? lotteries[Index(position)].data : -1;
   }
   void SelectLottery(std::int32_t position) override {
-    calls.push_back("SelectLottery(" + std::to_string(position) + ")");
+    Record("SelectLottery", std::to_string(position));
     lotterySelection = InRange(position, lotteries.size()) ? position : -1;
   }
   std::int32_t GetLotterySelection() override { return lotterySelection; }
 
   std::int32_t AddAlgorithm(const std::string& name) override {
-    calls.push_back("AddAlgorithm(" + name + ")");
+    Record("AddAlgorithm", name);
     const auto at = SortedPosition(algorithms.begin(), algorithms.end(), name,
                                    [](const std::string& s) -> const std::string& { return s; });
     algorithms.insert(algorithms.begin() + at, name);
     return static_cast<std::int32_t>(at);
   }
   void SelectAlgorithm(std::int32_t position) override {
-    calls.push_back("SelectAlgorithm(" + std::to_string(position) + ")");
+    Record("SelectAlgorithm", std::to_string(position));
     algorithmSelection = InRange(position, algorithms.size()) ? position : -1;
   }
   std::int32_t GetAlgorithmSelection() override { return algorithmSelection; }
 
   void ShowWarning(const std::string& text) override {
-    calls.push_back("ShowWarning(" + text + ")");
+    Record("ShowWarning", text);
     warnings.push_back(text);
   }
 
@@ -136,6 +138,16 @@ class RecordingPickerView : public PickerView {
   }
 
  private:
+  // "Name(argument)"; built by appending, which also keeps GCC 12's
+  // -Wrestrict false alarm on string concatenation away.
+  void Record(const char* name, const std::string& argument) {
+    std::string call = name;
+    call += '(';
+    call += argument;
+    call += ')';
+    calls.push_back(std::move(call));
+  }
+
   static bool InRange(std::int32_t position, std::size_t size) {
     return position >= 0 && static_cast<std::size_t>(position) < size;
   }

@@ -37,7 +37,7 @@ class PickerControllerTest : public ::testing::Test {
     view.ClearLog();
   }
   // Typing into a field, as the user would.
-  void Type(PickerField field, const std::string& text) { view.Text(field) = text; }
+  void Type(PickerField field, const std::string& text) { view.Type(field, text); }
   const std::string& Shown(PickerField field) { return view.Text(field); }
 
   // The text a batch gives when drawn from a freshly seeded set.
@@ -314,14 +314,14 @@ TEST_F(PickerControllerTest, RefusedCloseLeavesLaterBusyBatchesRunning) {
     RecordingPickerView v;
     PickerController c(v, store, [] { return kClock; });
     c.OnInitDialog();
-    v.Text(PickerField::Seed) = "bad";
+    v.Type(PickerField::Seed, "bad");
     c.OnOK();
     PickerFields scratch = c.Fields();
     ASSERT_FALSE(v.ReadFields(scratch));  // the final exchange
     if (reported) c.OnCloseRefused();
 
-    v.Text(PickerField::Seed) = "1";
-    v.Text(PickerField::Tickets) = "251";
+    v.Type(PickerField::Seed, "1");
+    v.Type(PickerField::Tickets, "251");
     v.ClearLog();
     c.OnDoItNow();
     EXPECT_EQ(v.calls, (Calls{"ReadFields", "EnableInputs(false)", kGenerating, "WriteFields",
@@ -450,8 +450,8 @@ TEST_F(PickerControllerTest, ApplyWithARefusedFieldReportsTwiceAndKeepsThePrevio
     c.OnInitDialog();
     const PickerFields before = c.Fields();
     v.ClearLog();
-    v.Text(PickerField::Seed) = "77";
-    v.Text(row.refused) = "12a";
+    v.Type(PickerField::Seed, "77");
+    v.Type(row.refused, "12a");
 
     c.OnApply();
     const std::string refused = std::string("Refused(") +
@@ -566,9 +566,9 @@ TEST_F(PickerControllerTest, BatchTheEngineRefusesKeepsThePreviousOutput) {
     const PickerFields before = c.Fields();
     v.ClearLog();
     v.algorithmSelection = row.algorithm;
-    v.Text(PickerField::Picks) = row.picks;
-    v.Text(PickerField::Pool) = row.pool;
-    v.Text(PickerField::Tickets) = std::string("+") + row.tickets;
+    v.Type(PickerField::Picks, row.picks);
+    v.Type(PickerField::Pool, row.pool);
+    v.Type(PickerField::Tickets, std::string("+") + row.tickets);
     c.OnDoItNow();
 
     ASSERT_EQ(v.warnings.size(), 1u);

@@ -1,0 +1,70 @@
+// What busy mode costs: the same 10000 tickets drawn through the controller
+// as one busy batch (the hook asks the view after every draw) and as forty
+// quiet batches of 250 (no hook). items_per_second is tickets per second;
+// busy / quiet time per ticket is the overhead of the hook.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "MemoryProfileStore.h"
+#include "PickerController.h"
+#include "RecordingPickerView.h"
+
+namespace numbrado {
+namespace {
+
+constexpr std::uint32_t kTickets = 10000;
+constexpr std::uint32_t kQuietTickets = 250;
+
+struct Picker {
+  MemoryProfileStore profile;
+  RecordingPickerView view;
+  PickerController controller{view, profile, [] { return 1234567890u; }};
+
+  Picker() {
+    controller.OnInitDialog();
+    view.Type(PickerField::Picks, "6");
+    view.Type(PickerField::Pool, "49");
+  }
+  void Draw(std::uint32_t tickets) {
+    view.Type(PickerField::Tickets, std::to_string(tickets));
+    view.calls.clear();
+    controller.OnDoItNow();
+    benchmark::DoNotOptimize(controller.Fields().output.data());
+  }
+};
+
+void BM_QuietBatches(benchmark::State& state) {
+  Picker picker;
+  for (auto _ : state) {
+    for (std::uint32_t done = 0; done < kTickets; done += kQuietTickets) picker.Draw(kQuietTickets);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTickets);
+}
+BENCHMARK(BM_QuietBatches)->Unit(benchmark::kMillisecond);
+
+// Nothing waiting: the hook's cheap check says so after every draw.
+void BM_BusyBatch(benchmark::State& state) {
+  Picker picker;
+  for (auto _ : state) picker.Draw(kTickets);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTickets);
+  state.counters["checks_per_ticket"] =
+      static_cast<double>(picker.view.pendingChecks) /
+      static_cast<double>(static_cast<std::uint64_t>(state.iterations()) * kTickets);
+}
+BENCHMARK(BM_BusyBatch)->Unit(benchmark::kMillisecond);
+
+// For comparison: a view that enters its (empty) pump after every draw.
+void BM_BusyBatchPumpEveryDraw(benchmark::State& state) {
+  Picker picker;
+  picker.view.onPump = [] {};
+  for (auto _ : state) picker.Draw(kTickets);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTickets);
+}
+BENCHMARK(BM_BusyBatchPumpEveryDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace numbrado
+
+BENCHMARK_MAIN();
