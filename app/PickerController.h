@@ -15,7 +15,8 @@
 //         if (the final exchange refused a field) controller.OnCloseRefused();
 //     OnCloseRefused lowers the abort flag again, so a Close that does not end
 //     the dialog never stops a batch (neither the one running under the pump
-//     nor any later one);
+//     nor any later one). Each batch also starts with the flag lowered: only
+//     a Close made while that batch runs can stop it;
 //   - Esc and the close box do not come here: they end the dialog through the
 //     platform's cancel, which writes nothing; a busy batch runs on to its end.
 #pragma once
