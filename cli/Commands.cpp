@@ -95,7 +95,7 @@ constexpr GeneratorName kGenerators[] = {
 
 void WriteAll(std::string_view text) {
   Output out;
-  out.Buffer() += text;
+  out.Append(text);
   out.Close();
 }
 
@@ -228,23 +228,50 @@ void AppendJsonHead(std::string& out, const DrawRequest& request) {
 
 // Draws the batch and streams it; every few thousand draws the progress bar
 // gets a look in.
-template <typename AppendTicket>
-void StreamTickets(GeneratorSet& generators, const DrawRequest& request, Output& out,
-                   AppendTicket appendTicket) {
+template <typename WriteTicket>
+void StreamTickets(GeneratorSet& generators, const DrawRequest& request, WriteTicket writeTicket) {
   Progress progress(request.tickets, ProgressWanted(request.output.empty() || request.output == "-"));
   const std::uint32_t stride = std::max<std::uint32_t>(1, 16384 / (std::min(request.picks, 16384u) + 1));
   std::uint32_t untilUpdate = stride;
   TicketDrawer drawer(request.picks, request.pool, request.generator.kind);
   for (std::uint32_t i = 0; i < request.tickets; ++i) {
     drawer.Draw(generators, nullptr);
-    appendTicket(drawer, i);
-    out.FlushIfFull();
+    writeTicket(drawer.Numbers(), i);
     if (--untilUpdate == 0) {
       untilUpdate = stride;
       progress.Update(std::uint64_t{i} + 1);
     }
   }
   progress.Finish();
+}
+
+// The batch text of the desktop program: a tab after every number, CR LF
+// after every ticket.
+void WriteTextTicket(Output& out, const std::vector<std::uint32_t>& numbers) {
+  if (numbers.size() <= (Output::kMaxRoom - 2) / 11) {
+    char* p = out.Room(numbers.size() * 11 + 2);
+    for (std::uint32_t v : numbers) {
+      p = Output::WriteDecimal(p, v);
+      *p++ = '\t';
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    out.Commit(p);
+    return;
+  }
+  for (std::uint32_t v : numbers) {
+    out.AppendDecimal(v);
+    out.Append('\t');
+  }
+  out.Append("\r\n");
+}
+
+// Numbers with a separator between them (csv, json).
+void WriteSeparated(Output& out, const std::vector<std::uint32_t>& numbers, std::string_view separator) {
+  for (std::size_t j = 0; j < numbers.size(); ++j) {
+    if (j > 0) out.Append(separator);
+    out.AppendDecimal(numbers[j]);
+  }
 }
 
 int RunDraw(std::span<const std::string_view> args) {
@@ -274,39 +301,33 @@ int RunDraw(std::span<const std::string_view> args) {
   }
 
   Output out(request.output);
-  std::string& buffer = out.Buffer();
   switch (request.format) {
     case Format::Text:
-      StreamTickets(generators, request, out,
-                    [&](const TicketDrawer& drawer, std::uint32_t) { drawer.AppendLine(buffer); });
+      StreamTickets(generators, request, [&](const std::vector<std::uint32_t>& numbers, std::uint32_t) {
+        WriteTextTicket(out, numbers);
+      });
       break;
     case Format::Csv:
-      StreamTickets(generators, request, out, [&](const TicketDrawer& drawer, std::uint32_t) {
-        const std::vector<std::uint32_t>& numbers = drawer.Numbers();
-        for (std::size_t j = 0; j < numbers.size(); ++j) {
-          if (j > 0) buffer += ',';
-          AppendDecimal(buffer, numbers[j]);
-          if ((j & 0xffff) == 0xffff) out.FlushIfFull();  // one huge ticket stays bounded
-        }
-        buffer += '\n';
+      StreamTickets(generators, request, [&](const std::vector<std::uint32_t>& numbers, std::uint32_t) {
+        WriteSeparated(out, numbers, ",");
+        out.Append('\n');
       });
       break;
-    case Format::Json:
-      AppendJsonHead(buffer, request);
-      StreamTickets(generators, request, out, [&](const TicketDrawer& drawer, std::uint32_t i) {
-        buffer += i == 0 ? "[" : ", [";
-        const std::vector<std::uint32_t>& numbers = drawer.Numbers();
-        for (std::size_t j = 0; j < numbers.size(); ++j) {
-          if (j > 0) buffer += ", ";
-          AppendDecimal(buffer, numbers[j]);
-          if ((j & 0xffff) == 0xffff) out.FlushIfFull();
-        }
-        buffer += ']';
+    case Format::Json: {
+      std::string head;
+      AppendJsonHead(head, request);
+      out.Append(head);
+      StreamTickets(generators, request, [&](const std::vector<std::uint32_t>& numbers, std::uint32_t i) {
+        out.Append(i == 0 ? "[" : ", [");
+        WriteSeparated(out, numbers, ", ");
+        out.Append(']');
       });
-      buffer += "], \"odds\": ";
-      AppendJsonString(buffer, FormatOdds(request.picks, request.pool));
-      buffer += "}\n";
+      std::string tail = "], \"odds\": ";
+      AppendJsonString(tail, FormatOdds(request.picks, request.pool));
+      tail += "}\n";
+      out.Append(tail);
       break;
+    }
   }
   out.Close();
   return kExitOk;
@@ -344,8 +365,7 @@ int RunLotteries(std::span<const std::string_view> args) {
 
   const LotteryCatalogue catalogue = BuildCatalogue();
   const std::vector<std::size_t> order = CatalogueListOrder(catalogue);
-  Output out;
-  std::string& buffer = out.Buffer();
+  std::string buffer;
   if (format == Format::Json) buffer += "[";
   for (std::size_t position = 0; position < order.size(); ++position) {
     const LotteryEntry& entry = catalogue[order[position]];
@@ -372,7 +392,7 @@ int RunLotteries(std::span<const std::string_view> args) {
     }
   }
   if (format == Format::Json) buffer += "\n]\n";
-  out.Close();
+  WriteAll(buffer);
   return kExitOk;
 }
 

@@ -1,6 +1,8 @@
 #include "Output.h"
 
 #include <cerrno>
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #ifdef _WIN32
@@ -12,8 +14,54 @@
 #include "Errors.h"
 
 namespace numbrado::cli {
+namespace {
 
-Output::Output(const std::string& path) {
+// "00" to "99": two digits per division.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+int DigitCount(std::uint32_t v) {
+  int n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+char* Output::WriteDecimal(char* p, std::uint32_t v) {
+  if (v < 10) {
+    *p = static_cast<char>('0' + v);
+    return p + 1;
+  }
+  if (v < 100) {
+    std::memcpy(p, &kDigitPairs[2 * v], 2);
+    return p + 2;
+  }
+  char* const end = p + DigitCount(v);
+  char* q = end;
+  while (v >= 100) {
+    q -= 2;
+    std::memcpy(q, &kDigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    std::memcpy(q - 2, &kDigitPairs[2 * v], 2);
+  } else {
+    q[-1] = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+Output::Output(const std::string& path) : data_(new char[kBlockBytes + kMaxRoom]) {
   if (path.empty() || path == "-") {
     file_ = stdout;
     name_ = "standard output";
@@ -32,7 +80,6 @@ Output::Output(const std::string& path) {
   }
   // Our blocks are large already: no second copy through the stdio buffer.
   std::setvbuf(file_, nullptr, _IONBF, 0);
-  buffer_.reserve(kBlockBytes + kBlockBytes / 4);
 }
 
 Output::~Output() {
@@ -44,12 +91,22 @@ void Output::Fail(int error) {
                  (error != 0 ? std::strerror(error) : "write failed"));
 }
 
+void Output::Append(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ >= kBlockBytes) Flush();
+    const std::size_t n = std::min(text.size(), kBlockBytes - used_);
+    std::memcpy(data_.get() + used_, text.data(), n);
+    used_ += n;
+    text.remove_prefix(n);
+  }
+}
+
 void Output::Flush() {
-  if (buffer_.empty()) return;
+  if (used_ == 0) return;
   errno = 0;
-  const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  if (written != buffer_.size()) Fail(errno);
-  buffer_.clear();
+  const std::size_t written = std::fwrite(data_.get(), 1, used_, file_);
+  if (written != used_) Fail(errno);
+  used_ = 0;
 }
 
 void Output::Close() {

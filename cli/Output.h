@@ -3,13 +3,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace numbrado::cli {
 
 class Output {
  public:
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  // The most that Room may ask for at once.
+  static constexpr std::size_t kMaxRoom = std::size_t{64} << 10;
+
   // Standard output for an empty path or "-"; otherwise the file, created
   // or truncated. Throws RunError when the file cannot be opened.
   explicit Output(const std::string& path = {});
@@ -17,19 +24,32 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  // Text is appended here, then handed to FlushIfFull or Close.
-  std::string& Buffer() { return buffer_; }
-
-  void FlushIfFull() {
-    if (buffer_.size() >= kBlockBytes) Flush();
+  void Append(std::string_view text);
+  void Append(char c) {
+    if (used_ == kBlockBytes) Flush();
+    data_[used_++] = c;
   }
+  void AppendDecimal(std::uint32_t v) { Commit(WriteDecimal(Room(10), v)); }
+
+  // A pointer with at least n <= kMaxRoom bytes free behind it; Commit
+  // takes the end of what was written there.
+  char* Room(std::size_t n) {
+    if (kBlockBytes + kMaxRoom - used_ < n) Flush();
+    return data_.get() + used_;
+  }
+  void Commit(char* end) {
+    used_ = static_cast<std::size_t>(end - data_.get());
+    if (used_ >= kBlockBytes) Flush();
+  }
+
   // Writes out the buffer. Throws RunError (full disk, closed pipe, ...).
   void Flush();
-  // Flushes and, for a file, closes it; a failure at the end is still a
+  // Flushes and, for a file, closes it: a failure at the end is still a
   // failure. Throws RunError.
   void Close();
 
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  // The decimal digits of v at p (no sign, no padding); gives the end.
+  static char* WriteDecimal(char* p, std::uint32_t v);
 
  private:
   [[noreturn]] void Fail(int error);
@@ -37,7 +57,8 @@ class Output {
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;
   std::string name_;
-  std::string buffer_;
+  std::unique_ptr<char[]> data_;  // kBlockBytes + kMaxRoom
+  std::size_t used_ = 0;
 };
 
 }  // namespace numbrado::cli
