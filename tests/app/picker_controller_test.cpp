@@ -484,6 +484,21 @@ TEST_F(PickerControllerTest, LotteryChangeWithARefusedFieldReportsOnce) {
   EXPECT_EQ(controller.Fields().pool, 69u);
 }
 
+TEST_F(PickerControllerTest, DoItNowWithARefusedFieldDrawsWithTheValuesInEffect) {
+  Start();
+  Type(PickerField::Pool, "49");
+  Type(PickerField::Picks, "-6");
+  Type(PickerField::Tickets, "3");  // after the refused field: not read
+  controller.OnDoItNow();
+  EXPECT_EQ(view.calls, (Calls{"ReadFields", "Refused(picks)", kGenerating, "WriteFields"}));
+  EXPECT_EQ(view.warnings, (std::vector<std::string>{kRefusal}));
+  EXPECT_EQ(view.focusedField, static_cast<int>(PickerField::Picks));
+  EXPECT_EQ(Shown(PickerField::Picks), "6");
+  EXPECT_EQ(Shown(PickerField::Pool), "49");
+  EXPECT_EQ(Shown(PickerField::Tickets), "1");
+  EXPECT_EQ(controller.Fields().odds, FormatOdds(6, 49));
+}
+
 TEST_F(PickerControllerTest, LotteryChangeDoesNotReseed) {
   Start();
   view.lotterySelection = 0;  // the same format again: only the generator state differs
