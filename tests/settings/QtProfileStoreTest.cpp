@@ -1,0 +1,492 @@
+#include "QtProfileStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "ProfileStoreContract.h"
+
+namespace numbrado {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Points XDG_CONFIG_HOME (and HOME, so nothing can reach the real one) at a
+// fresh temporary folder, and puts both back afterwards.
+class ScopedConfigHome {
+ public:
+  ScopedConfigHome() {
+    Save("XDG_CONFIG_HOME", savedXdg_);
+    Save("HOME", savedHome_);
+    ::setenv("HOME", (Root() / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", Config().c_str(), 1);
+  }
+  ~ScopedConfigHome() {
+    Restore("XDG_CONFIG_HOME", savedXdg_);
+    Restore("HOME", savedHome_);
+  }
+  ScopedConfigHome(const ScopedConfigHome&) = delete;
+  ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+  fs::path Root() const { return dir_.path().toStdString(); }
+  fs::path Config() const { return Root() / "config"; }
+
+ private:
+  static void Save(const char* name, std::optional<std::string>& into) {
+    if (const char* v = std::getenv(name)) into = v;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& saved) {
+    if (saved) ::setenv(name, saved->c_str(), 1); else ::unsetenv(name);
+  }
+
+  QTemporaryDir dir_;
+  std::optional<std::string> savedXdg_, savedHome_;
+};
+
+class QtWorld : public ProfileWorld {
+ public:
+  std::unique_ptr<ProfileStore> Open(const std::string& applicationName) override {
+    return std::make_unique<QtProfileStore>("Quillmoor", applicationName);
+  }
+
+ private:
+  ScopedConfigHome home_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Qt, ProfileStoreContract,
+                         ::testing::Values(ProfileStoreKind{"Qt", [] { return std::make_unique<QtWorld>(); }}),
+                         ProfileStoreKindName);
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteAll(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Runs body in a child process and gives its exit status; the child reports
+// gtest failures on the shared output and exits 1 when there were any.
+int RunInChild(const std::function<void()>& body, bool asNobody = false) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (asNobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    body();
+    std::fflush(nullptr);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class QtProfileStoreTest : public ::testing::Test {
+ protected:
+  fs::path File() const { return home_.Config() / "Quillmoor" / "Numbrado.ini"; }
+
+  ScopedConfigHome home_;
+  QtProfileStore store_{"Quillmoor", "Numbrado"};
+};
+
+TEST_F(QtProfileStoreTest, NeedsNoApplicationObject) {
+  // The store runs before (and without) any QCoreApplication: this whole
+  // program has none.
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  EXPECT_TRUE(store_.WriteInt("", "Polls", 3));
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 3u);
+}
+
+TEST_F(QtProfileStoreTest, LivesInTheCompanyFolderOfTheConfigHome) {
+  EXPECT_EQ(fs::path(store_.FilePath()), File());
+  EXPECT_FALSE(fs::exists(home_.Config()));  // reads create nothing
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 1u);
+  EXPECT_FALSE(fs::exists(home_.Config()));
+  ASSERT_TRUE(store_.WriteInt("NumbradoDlg.cpp", "left", -8));
+  ASSERT_TRUE(store_.WriteInt("", "Lottery", -1));
+  ASSERT_TRUE(fs::is_regular_file(File()));
+  // Plain signed decimals, the empty section at the top, the picker's below.
+  EXPECT_EQ(ReadAll(File()), "[General]\nLottery=-1\n\n[NumbradoDlg.cpp]\nleft=-8\n");
+  // Nothing else is left behind: no temporary file, no lock.
+  EXPECT_EQ(std::distance(fs::directory_iterator(File().parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(QtProfileStoreTest, ConfigHomeFallsBackToDotConfigUnlessAbsolute) {
+  struct Row {
+    const char* xdg;  // nullptr: unset
+    fs::path expected;
+  };
+  const fs::path home = home_.Root() / "home";
+  const Row rows[] = {
+      {nullptr, home / ".config"},
+      {"", home / ".config"},
+      {"relative/config", home / ".config"},  // the XDG rule: relative paths are ignored
+      {"/srv/cfg", "/srv/cfg"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.xdg ? row.xdg : "(unset)");
+    if (row.xdg) ::setenv("XDG_CONFIG_HOME", row.xdg, 1); else ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(fs::path(ConfigHome()), row.expected);
+    EXPECT_EQ(fs::path(QtProfileStore("Quillmoor", "Numbrado").FilePath()),
+              row.expected / "Quillmoor" / "Numbrado.ini");
+  }
+}
+
+TEST_F(QtProfileStoreTest, NamesThatCannotNameAFileMakeEveryOperationFail) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"Quillmoor", ""}, {"Quillmoor", ".."}, {"Quillmoor", "a/b"}, {"", "Numbrado"},
+      {"..", "Numbrado"}, {"Quill/moor", "Numbrado"}, {"Quillmoor", std::string("a\0b", 3)},
+  };
+  for (const auto& [company, application] : rows) {
+    SCOPED_TRACE(company + " / " + application);
+    QtProfileStore store(company, application);
+    EXPECT_EQ(store.FilePath(), "");
+    EXPECT_FALSE(store.WriteInt("", "Polls", 5));
+    EXPECT_EQ(store.GetInt("", "Polls", 1), 1u);
+  }
+  EXPECT_FALSE(fs::exists(home_.Root() / "config"));
+}
+
+// Values typed into the file by hand: only a whole number that fits 32 bits
+// is taken, like a registry value of exactly four bytes.
+TEST_F(QtProfileStoreTest, OnlyWholeNumbersInThe32BitRangeAreRead) {
+  struct Row {
+    const char* text;
+    std::uint32_t expected;  // kDefault: the default
+  };
+  constexpr std::uint32_t kDefault = 77;
+  const Row rows[] = {
+      {"5", 5},
+      {"-8", 4294967288u},
+      {"+5", 5},
+      {"007", 7},
+      {"  12  ", 12},                 // QSettings trims around values
+      {"\"-8\"", 4294967288u},        // and unquotes them
+      {"2147483647", 2147483647u},
+      {"-2147483648", 0x80000000u},
+      {"4294967295", 4294967295u},    // unsigned readers wrote it so
+      {"-0", 0},
+      {"4294967296", kDefault},       // one past 32 bits
+      {"-2147483649", kDefault},
+      {"99999999999999999999999", kDefault},
+      {"", kDefault},
+      {"-", kDefault},
+      {"abc", kDefault},
+      {"12a", kDefault},
+      {"1 2", kDefault},
+      {"1.5", kDefault},
+      {"1e3", kDefault},
+      {"0x10", kDefault},
+      {"5, 6", kDefault},             // a list
+      {"@ByteArray(5)", kDefault},
+      {"@Invalid()", kDefault},
+      {"\xd9\xa5", kDefault},         // ARABIC-INDIC DIGIT FIVE is no ASCII digit
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    WriteAll(File(), std::string("[General]\nPolls=") + row.text + "\n");
+    EXPECT_EQ(store_.GetInt("", "Polls", kDefault), row.expected);
+  }
+}
+
+std::string Garbage(std::size_t size, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string text(size, '\0');
+  for (auto& c : text) c = static_cast<char>(gen() & 0xFF);
+  return text;
+}
+
+// Damaged files: reads give what could be parsed, else the defaults; a write
+// mends the file and keeps every readable entry.
+TEST_F(QtProfileStoreTest, DamagedFilesGiveDefaultsAndAreMendedByAWrite) {
+  struct Row {
+    const char* why;
+    std::string text;
+    std::uint32_t polls;  // what "Polls" reads, default 1
+  };
+  const Row rows[] = {
+      {"random bytes", Garbage(4096, 1), 1},
+      {"zero bytes", std::string(300, '\0'), 1},
+      {"empty file", "", 1},
+      {"cut inside a section name", "[General]\nPolls=5\n[NumbradoD", 5},
+      {"cut inside a value", "[General]\nPolls=5\nLottery=1", 5},
+      {"cut after the key", "[General]\nLottery=1\nPolls=", 1},
+      {"section never closed", "[General\nPolls=5\n", 5},
+      {"bad escape", "[%G%]\n%ZZ=3\n[General]\nPolls=5\n", 5},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    WriteAll(File(), row.text);
+    EXPECT_EQ(store_.GetInt("", "Polls", 1), row.polls);
+    EXPECT_EQ(store_.GetInt("NumbradoDlg.cpp", "left", 0), 0u);
+    EXPECT_TRUE(store_.WriteInt("NumbradoDlg.cpp", "left", -8));
+    EXPECT_EQ(store_.GetInt("NumbradoDlg.cpp", "left", 0), 4294967288u);
+    EXPECT_EQ(store_.GetInt("", "Polls", 1), row.polls);
+    // The mended file is clean for a fresh reader.
+    QSettings reread(QString::fromStdString(File().string()), QSettings::IniFormat);
+    EXPECT_EQ(reread.status(), QSettings::NoError);
+  }
+}
+
+TEST_F(QtProfileStoreTest, AHugeFileIsNeitherReadNorReplaced) {
+  std::string huge = "[General]\nPolls=5\n";
+  while (huge.size() <= (1u << 20)) huge += "filler=0123456789012345678901234567890123456789\n";
+  WriteAll(File(), huge);
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 1u);
+  EXPECT_FALSE(store_.WriteInt("", "Polls", 6));
+  EXPECT_EQ(ReadAll(File()), huge);
+}
+
+// Something other than a file where the profile belongs: defaults, writes
+// refused, and no hang (a pipe or a folder as lock would block QSettings).
+TEST_F(QtProfileStoreTest, WhatIsNotAFileGivesDefaultsAndRefusesWrites) {
+  struct Row {
+    const char* why;
+    std::function<void(const fs::path& file)> make;
+  };
+  const Row rows[] = {
+      {"a folder", [](const fs::path& f) { fs::create_directories(f); }},
+      {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+      {"a link looping on itself", [](const fs::path& f) { fs::create_symlink(f.filename(), f); }},
+      {"a folder as its lock", [](const fs::path& f) {
+         WriteAll(f, "[General]\nPolls=5\n");
+         fs::create_directory(f.string() + ".lock");
+       }},
+      {"a pipe as its lock", [](const fs::path& f) {
+         WriteAll(f, "[General]\nPolls=5\n");
+         ASSERT_EQ(::mkfifo((f.string() + ".lock").c_str(), 0600), 0);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    fs::remove_all(File().parent_path());
+    fs::create_directories(File().parent_path());
+    row.make(File());
+    std::error_code error;
+    const std::uint32_t polls = fs::is_regular_file(File(), error) ? 5u : 1u;
+    EXPECT_EQ(store_.GetInt("", "Polls", 1), polls);
+    EXPECT_FALSE(store_.WriteInt("", "Polls", 6));
+    EXPECT_EQ(store_.GetInt("", "Polls", 1), polls);
+  }
+}
+
+TEST_F(QtProfileStoreTest, AFileInPlaceOfTheCompanyFolderRefusesWrites) {
+  WriteAll(home_.Config() / "Quillmoor", "not a folder");
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 1u);
+  EXPECT_FALSE(store_.WriteInt("", "Polls", 6));
+  EXPECT_EQ(ReadAll(home_.Config() / "Quillmoor"), "not a folder");
+}
+
+// Links are followed, as with any dotfile kept elsewhere; a dangling one reads
+// as an absent profile and the first write creates its target.
+TEST_F(QtProfileStoreTest, LinksAreFollowed) {
+  const fs::path kept = home_.Root() / "dotfiles" / "Numbrado.ini";
+  fs::create_directories(kept.parent_path());
+  fs::create_directories(File().parent_path());
+  fs::create_symlink(kept, File());
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 1u);
+  ASSERT_TRUE(store_.WriteInt("", "Polls", 6));
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(ReadAll(kept), "[General]\nPolls=6\n");
+  ASSERT_TRUE(store_.WriteInt("", "Lottery", 2));
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 6u);
+  // A link whose target folder is gone: nothing to read, nowhere to write.
+  fs::remove_all(kept.parent_path());
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 1u);
+  EXPECT_FALSE(store_.WriteInt("", "Polls", 7));
+}
+
+// Permissions need an ordinary user: as root the test drops to nobody in a
+// child process, in a folder of its own.
+class QtProfileStorePermissionTest : public ::testing::Test {
+ protected:
+  static void InOwnFolder(const std::function<void(const fs::path& config)>& body) {
+    const int status = RunInChild(
+        [&] {
+          char pattern[] = "/tmp/numbrado-profile-XXXXXX";
+          ASSERT_NE(::mkdtemp(pattern), nullptr);
+          const fs::path config = fs::path(pattern) / "config";
+          ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+          body(config);
+          fs::permissions(pattern, fs::perms::owner_all);
+          for (const auto& p : fs::recursive_directory_iterator(pattern))
+            if (!p.is_symlink()) fs::permissions(p.path(), fs::perms::owner_all, fs::perm_options::add);
+          fs::remove_all(pattern);
+        },
+        /*asNobody=*/true);
+    EXPECT_EQ(status, 0);
+  }
+};
+
+TEST_F(QtProfileStorePermissionTest, AnUnwritableFolderRefusesWritesAndLosesNothing) {
+  InOwnFolder([](const fs::path& config) {
+    QtProfileStore store("Quillmoor", "Numbrado");
+    ASSERT_TRUE(store.WriteInt("", "Polls", 5));
+    ASSERT_TRUE(store.WriteInt("NumbradoDlg.cpp", "left", 10));
+    const fs::path folder = config / "Quillmoor";
+    const std::string before = ReadAll(folder / "Numbrado.ini");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+
+    EXPECT_FALSE(store.WriteInt("", "Polls", 6));
+    EXPECT_FALSE(store.WriteInt("", "Lottery", 3));
+    EXPECT_EQ(ReadAll(folder / "Numbrado.ini"), before);
+    // The refused values are nowhere, not even in this process...
+    EXPECT_EQ(store.GetInt("", "Polls", 1), 5u);
+    EXPECT_EQ(store.GetInt("", "Lottery", 0), 0u);
+    // ...and do not come back with the next write that succeeds.
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_TRUE(store.WriteInt("NumbradoDlg.cpp", "left", 11));
+    EXPECT_EQ(store.GetInt("", "Polls", 1), 5u);
+    EXPECT_EQ(store.GetInt("", "Lottery", 0), 0u);
+  });
+}
+
+TEST_F(QtProfileStorePermissionTest, AFileWeMayNotReadOrWriteGivesDefaultsAndStaysAsItWas) {
+  InOwnFolder([](const fs::path& config) {
+    QtProfileStore store("Quillmoor", "Numbrado");
+    ASSERT_TRUE(store.WriteInt("", "Polls", 5));
+    const fs::path file = config / "Quillmoor" / "Numbrado.ini";
+    const std::string before = ReadAll(file);
+    fs::permissions(file, fs::perms::none);
+    EXPECT_EQ(store.GetInt("", "Polls", 1), 1u);
+    EXPECT_FALSE(store.WriteInt("", "Polls", 6));
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EQ(store.GetInt("", "Polls", 1), 5u);
+    EXPECT_FALSE(store.WriteInt("", "Polls", 6));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadAll(file), before);
+  });
+}
+
+TEST_F(QtProfileStorePermissionTest, AnUnwritableConfigHomeRefusesWrites) {
+  InOwnFolder([](const fs::path& config) {
+    fs::create_directories(config);
+    fs::permissions(config, fs::perms::owner_read | fs::perms::owner_exec);
+    QtProfileStore store("Quillmoor", "Numbrado");
+    EXPECT_FALSE(store.WriteInt("", "Polls", 6));
+    EXPECT_EQ(store.GetInt("", "Polls", 1), 1u);
+    EXPECT_FALSE(fs::exists(config / "Quillmoor"));
+  });
+}
+
+// Each write replaces the file by renaming a complete new one over it, so a
+// reader (or a crash) meets the old file or the new one, never half of one.
+TEST_F(QtProfileStoreTest, AWriteReplacesTheFileWhole) {
+  ASSERT_TRUE(store_.WriteInt("", "Polls", 1));
+  struct stat before {};
+  ASSERT_EQ(::stat(File().c_str(), &before), 0);
+  ASSERT_TRUE(store_.WriteInt("", "Polls", 2));
+  struct stat after {};
+  ASSERT_EQ(::stat(File().c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);
+}
+
+TEST_F(QtProfileStoreTest, AWriterKilledMidWriteLeavesAWholeFile) {
+  // The writer rewrites ten entries with the same number, round after round;
+  // whenever it dies, the file holds a whole round (or one of two rounds).
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    SCOPED_TRACE(attempt);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      QtProfileStore store("Quillmoor", "Numbrado");
+      for (std::int32_t round = 1;; ++round)
+        for (int e = 0; e < 10; ++e) store.WriteInt("Rounds", "e" + std::to_string(e), round);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * attempt));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    if (!fs::exists(File())) continue;
+    QSettings reread(QString::fromStdString(File().string()), QSettings::IniFormat);
+    EXPECT_EQ(reread.status(), QSettings::NoError);
+    std::uint32_t low = UINT32_MAX, high = 0;
+    for (int e = 0; e < 10; ++e) {
+      const std::uint32_t v = store_.GetInt("Rounds", "e" + std::to_string(e), 0);
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+    EXPECT_LE(high - low, 1u);  // entries written so far carry this round or the last
+  }
+}
+
+// Two copies of the program writing at once: each one's last values stand
+// for the entries it wrote, and the shared entry holds one of the two.
+TEST_F(QtProfileStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr std::int32_t kRounds = 40;  // enough for the two to meet at the lock many times
+  auto writer = [](const std::string& section, std::int32_t base) {
+    return [section, base] {
+      QtProfileStore store("Quillmoor", "Numbrado");
+      for (std::int32_t r = 1; r <= kRounds; ++r) {
+        ASSERT_TRUE(store.WriteInt(section, "left", base + r));
+        ASSERT_TRUE(store.WriteInt(section, "top", -(base + r)));
+        ASSERT_TRUE(store.WriteInt("", "Polls", base + r));
+      }
+    };
+  };
+  ASSERT_TRUE(store_.WriteInt("", "Lottery", 4));  // written before, by neither
+  std::fflush(nullptr);
+  const pid_t a = ::fork();
+  if (a == 0) {
+    writer("A", 1000)();
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  const pid_t b = ::fork();
+  if (b == 0) {
+    writer("B", 5000)();
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int statusA = 0, statusB = 0;
+  ::waitpid(a, &statusA, 0);
+  ::waitpid(b, &statusB, 0);
+  EXPECT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0);
+  EXPECT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0);
+
+  EXPECT_EQ(store_.GetInt("A", "left", 0), 1000u + kRounds);
+  EXPECT_EQ(static_cast<std::int32_t>(store_.GetInt("A", "top", 0)), -(1000 + kRounds));
+  EXPECT_EQ(store_.GetInt("B", "left", 0), 5000u + kRounds);
+  EXPECT_EQ(static_cast<std::int32_t>(store_.GetInt("B", "top", 0)), -(5000 + kRounds));
+  const std::uint32_t polls = store_.GetInt("", "Polls", 0);
+  EXPECT_TRUE(polls == 1000u + kRounds || polls == 5000u + kRounds) << polls;
+  EXPECT_EQ(store_.GetInt("", "Lottery", 0), 4u);
+  QSettings reread(QString::fromStdString(File().string()), QSettings::IniFormat);
+  EXPECT_EQ(reread.status(), QSettings::NoError);
+}
+
+// Another program editing the file between two operations, even within the
+// same clock tick and to a value of the same length.
+TEST_F(QtProfileStoreTest, AnEditOfTheFileIsSeenByTheNextRead) {
+  ASSERT_TRUE(store_.WriteInt("", "Polls", 5));
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 5u);
+  for (int v = 6; v <= 9; ++v) {
+    const int status = RunInChild([&] { WriteAll(File(), "[General]\nPolls=" + std::to_string(v) + "\n"); });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(store_.GetInt("", "Polls", 1), static_cast<std::uint32_t>(v));
+  }
+  fs::remove(File());
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 1u);
+}
+
+}  // namespace
+}  // namespace numbrado
