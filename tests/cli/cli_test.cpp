@@ -1,0 +1,560 @@
+// numbrado-cli end to end: the program is started as a user would start it,
+// its output and exit status checked against the engine in this process.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Catalogue.h"
+#include "Generators.h"
+#include "Odds.h"
+#include "TicketBatch.h"
+
+extern char** environ;
+
+namespace numbrado {
+namespace {
+
+constexpr char kCli[] = NUMBRADO_CLI_PATH;
+
+struct CliRun {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string TempPath(const std::string& name) {
+  static int counter = 0;
+  return testing::TempDir() + "numbrado_cli_" + std::to_string(getpid()) + "_" +
+         std::to_string(++counter) + "_" + name;
+}
+
+// Waits for the child; a hang is a fault, so it is killed after a generous
+// while rather than stalling the suite.
+int WaitFor(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int raw = 0;
+  while (waitpid(pid, &raw, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &raw, 0);
+      ADD_FAILURE() << "numbrado-cli did not finish";
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Runs numbrado-cli with `args`; stdout goes to `stdoutPath` when given (and
+// is then not read back), stderr always to a file.
+CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
+  const std::string outPath = stdoutPath.empty() ? TempPath("out") : stdoutPath;
+  const std::string errPath = TempPath("err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv{const_cast<char*>(kCli)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, kCli, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  CliRun run;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << kCli;
+    return run;
+  }
+  run.status = WaitFor(pid);
+  if (stdoutPath.empty()) {
+    run.out = ReadFile(outPath);
+    std::remove(outPath.c_str());
+  }
+  run.err = ReadFile(errPath);
+  std::remove(errPath.c_str());
+  return run;
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+  std::string s = "numbrado-cli";
+  for (const std::string& a : args) s += " " + a;
+  return s;
+}
+
+// The batch text as the engine gives it in a fresh process.
+std::string EngineText(std::uint32_t seed, GeneratorKind kind, std::uint32_t picks,
+                       std::uint32_t pool, std::uint32_t tickets) {
+  ProcessShuffleTable() = ShuffleTable{};  // as at process start
+  GeneratorSet generators;
+  generators.Reseed(seed);
+  const YieldHook goOn = [] { return false; };
+  const TicketBatchResult result = GenerateTickets(generators, picks, pool, tickets, kind, goOn);
+  EXPECT_EQ(result.outcome, TicketBatchResult::Outcome::Completed) << result.reason;
+  return result.text;
+}
+
+std::vector<std::string> Lines(const std::string& text, char end = '\n') {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(end, from)) != std::string::npos; from = at + 1) {
+    lines.push_back(text.substr(from, at - from));
+  }
+  EXPECT_EQ(from, text.size()) << "text does not end with a line end";
+  return lines;
+}
+
+// ---- draw: the known vectors ----
+
+struct VectorRow {
+  std::vector<std::string> args;
+  std::string out;
+};
+
+// From the engine's documented vectors (each in a fresh process, as the CLI runs).
+const VectorRow kVectors[] = {
+    {{"draw", "--seed", "1", "--generator", "standard", "--picks", "6", "--pool", "49", "--tickets", "3"},
+     "1\t10\t24\t28\t29\t40\t\r\n9\t18\t37\t41\t43\t44\t\r\n1\t5\t15\t18\t26\t35\t\r\n"},
+    {{"draw", "-s", "1", "-g", "minimal", "-k", "6", "-n", "49", "-t", "2"},
+     "7\t8\t11\t12\t30\t43\t\r\n16\t20\t22\t27\t35\t48\t\r\n"},
+    {{"draw", "--seed=1", "--generator=recommended", "--picks=6", "--pool=49"},
+     "5\t19\t21\t26\t38\t46\t\r\n"},
+    {{"draw", "--seed", "987654321", "--generator", "standard", "--picks", "6", "--pool", "49"},
+     "10\t12\t22\t25\t34\t44\t\r\n"},
+    {{"draw", "--seed", "987654321", "--generator", "minimal", "--picks", "6", "--pool", "49"},
+     "1\t8\t28\t42\t47\t49\t\r\n"},
+    {{"draw", "--seed", "987654321", "--picks", "6", "--pool", "49"},  // recommended by default
+     "14\t17\t18\t34\t39\t43\t\r\n"},
+    {{"draw", "--seed", "1", "--generator", "standard", "--picks", "3", "--pool", "3", "--tickets", "2"},
+     "1\t2\t3\t\r\n1\t2\t3\t\r\n"},
+    // Unsigned order: the number above 2147483647 comes last.
+    {{"draw", "--seed", "1", "--generator", "recommended", "--picks", "3", "--pool", "4294967295"},
+     "394986198\t1786703632\t3248758298\t\r\n"},
+    {{"draw", "--seed", "1", "--picks", "0", "--pool", "49", "--tickets", "3"}, "\r\n\r\n\r\n"},
+    {{"draw", "--seed", "1", "--tickets", "0"}, ""},
+    // A fresh process has an empty shuffle table: this seed fills it as seed 1 does.
+    {{"draw", "--seed", "3000000000", "--picks", "6", "--pool", "49"}, "5\t19\t21\t26\t38\t46\t\r\n"},
+    {{"draw", "--seed", "0", "--picks", "6", "--pool", "49"}, "5\t19\t21\t26\t38\t46\t\r\n"},
+    // A stuck generator still completes tickets of one number.
+    {{"draw", "--seed", "2147483647", "--picks", "1", "--pool", "49", "--tickets", "2"}, "1\t\r\n1\t\r\n"},
+    // List position 11 is 6 of 49.
+    {{"draw", "--lottery", "11", "--generator", "standard", "--seed", "1", "--tickets", "3"},
+     "1\t10\t24\t28\t29\t40\t\r\n9\t18\t37\t41\t43\t44\t\r\n1\t5\t15\t18\t26\t35\t\r\n"},
+    {{"draw", "-s", "1", "--", }, "5\t19\t21\t26\t38\t46\t\r\n"},
+};
+
+TEST(CliDraw, GivesTheKnownTickets) {
+  for (const VectorRow& row : kVectors) {
+    SCOPED_TRACE(Joined(row.args));
+    if (row.args.back() == "--") {
+      // Default lottery (position 0: 6 of 60), recommended: compare with the engine instead.
+      const CliRun run = RunCli(row.args);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, EngineText(1, GeneratorKind::Recommended, 6, 60, 1));
+      continue;
+    }
+    const CliRun run = RunCli(row.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, "");  // the seed was given: nothing to report
+  }
+}
+
+// ---- draw: the same bytes as the dialog's batch text ----
+
+struct BatchRow {
+  std::uint32_t seed;
+  GeneratorKind kind;
+  const char* generator;
+  std::uint32_t picks, pool, tickets;
+  const char* why;
+};
+
+const BatchRow kBatches[] = {
+    {42, GeneratorKind::Standard, "standard", 6, 49, 1000, "busy batch, duplicates"},
+    {7, GeneratorKind::Minimal, "minimal", 5, 90, 777, ""},
+    {123456789, GeneratorKind::Recommended, "recommended", 7, 77, 500, ""},
+    {5, GeneratorKind::Recommended, "recommended", 10, 4294967295u, 50, "ten-digit numbers"},
+    {99, GeneratorKind::Standard, "standard", 80, 100, 30, "large ticket path"},
+    {1, GeneratorKind::Minimal, "minimal", 9000, 9000, 1, "one line longer than the output block's room"},
+    {3, GeneratorKind::Standard, "standard", 6, 49, 120000, "several output blocks"},
+};
+
+TEST(CliDraw, TextEqualsTheBatchTextByteForByte) {
+  for (const BatchRow& row : kBatches) {
+    SCOPED_TRACE(std::string(row.generator) + " " + std::to_string(row.picks) + " of " +
+                 std::to_string(row.pool) + " x" + std::to_string(row.tickets) + " " + row.why);
+    const CliRun run = RunCli({"draw", "--seed", std::to_string(row.seed), "--generator", row.generator,
+                            "--picks", std::to_string(row.picks), "--pool", std::to_string(row.pool),
+                            "--tickets", std::to_string(row.tickets)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == EngineText(row.seed, row.kind, row.picks, row.pool, row.tickets))
+        << "output differs from the batch text";
+  }
+}
+
+// ---- draw: csv and json carry the same tickets ----
+
+TEST(CliDraw, CsvAndJsonHoldTheTicketsOfTheText) {
+  for (const BatchRow& row : kBatches) {
+    if (row.tickets > 2000) continue;
+    SCOPED_TRACE(std::string(row.generator) + " " + std::to_string(row.picks) + " of " +
+                 std::to_string(row.pool));
+    const std::vector<std::string> args{"draw", "--seed", std::to_string(row.seed), "--generator",
+                                        row.generator, "--picks", std::to_string(row.picks), "--pool",
+                                        std::to_string(row.pool), "--tickets", std::to_string(row.tickets)};
+    std::vector<std::string> csvArgs = args, jsonArgs = args;
+    csvArgs.insert(csvArgs.end(), {"--format", "csv"});
+    jsonArgs.insert(jsonArgs.end(), {"-f", "json"});
+    const CliRun csv = RunCli(csvArgs);
+    const CliRun json = RunCli(jsonArgs);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    ASSERT_EQ(json.status, 0) << json.err;
+
+    // Text "a\tb\t\r\n" is csv "a,b\n" and json "[a, b]".
+    std::string expectedCsv, expectedTickets;
+    for (const std::string& line : Lines(EngineText(row.seed, row.kind, row.picks, row.pool, row.tickets))) {
+      std::string numbers = line.substr(0, line.size() - 2);  // drop the last tab and the CR
+      std::string c, j;
+      for (char ch : numbers) {
+        c += ch == '\t' ? ',' : ch;
+        if (ch == '\t') j += ", "; else j += ch;
+      }
+      expectedCsv += c + "\n";
+      if (!expectedTickets.empty()) expectedTickets += ", ";
+      expectedTickets += "[" + j + "]";
+    }
+    EXPECT_TRUE(csv.out == expectedCsv) << "csv differs";
+    const std::string expectedJson =
+        "{\"picks\": " + std::to_string(row.picks) + ", \"pool\": " + std::to_string(row.pool) +
+        ", \"generator\": \"" + row.generator + "\", \"seed\": " + std::to_string(row.seed) +
+        ", \"tickets\": [" + expectedTickets + "], \"odds\": \"" + FormatOdds(row.picks, row.pool) + "\"}\n";
+    EXPECT_TRUE(json.out == expectedJson) << "json differs";
+  }
+}
+
+TEST(CliDraw, JsonIsOneObjectAsDocumented) {
+  const CliRun run = RunCli({"draw", "--seed", "1", "--generator", "standard", "--lottery", "11",
+                          "--tickets", "2", "--format", "json"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "{\"picks\": 6, \"pool\": 49, \"generator\": \"standard\", \"seed\": 1, \"tickets\": "
+            "[[1, 10, 24, 28, 29, 40], [9, 18, 37, 41, 43, 44]], \"odds\": \"Your odds of winning "
+            "are 1 in 13,983,816\"}\n");
+
+  const CliRun empty = RunCli({"draw", "--seed", "1", "--tickets", "0", "--picks", "6", "--pool", "6", "-f", "json"});
+  EXPECT_EQ(empty.out,
+            "{\"picks\": 6, \"pool\": 6, \"generator\": \"recommended\", \"seed\": 1, \"tickets\": [], "
+            "\"odds\": \"You win.\"}\n");
+}
+
+// ---- draw: the seed when none is given ----
+
+TEST(CliDraw, ReportsTheClockSeedSoTheDrawCanBeRepeated) {
+  const CliRun first = RunCli({"draw", "--tickets", "4"});
+  ASSERT_EQ(first.status, 0);
+  const std::string prefix = "numbrado-cli: seed ";
+  ASSERT_EQ(first.err.rfind(prefix, 0), 0u) << first.err;
+  ASSERT_EQ(first.err.back(), '\n');
+  const std::string seed = first.err.substr(prefix.size(), first.err.size() - prefix.size() - 1);
+  const auto now = static_cast<unsigned long>(std::time(nullptr));
+  EXPECT_LE(now - std::stoul(seed), 60u) << "the seed is the time in seconds";
+
+  const CliRun again = RunCli({"draw", "--tickets", "4", "--seed", seed});
+  EXPECT_EQ(again.out, first.out);
+  EXPECT_EQ(again.err, "");
+}
+
+// ---- bad usage: exit 2, one line on stderr, nothing on stdout ----
+
+struct UsageRow {
+  std::vector<std::string> args;
+  std::string message;  // part of the message
+};
+
+const UsageRow kUsageErrors[] = {
+    {{}, "missing command"},
+    {{"shuffle"}, "unknown command"},
+    {{"--frobnicate"}, "unknown option"},
+    {{"draw", "--frobnicate"}, "unknown option '--frobnicate'"},
+    {{"draw", "-x"}, "unknown option '-x'"},
+    {{"draw", "--tickets=3=4"}, "--tickets"},
+    {{"draw", "--seed"}, "--seed needs a value"},
+    {{"draw", "--seed", "--tickets", "3"}, "--seed needs a value"},
+    {{"draw", "--seed", "-5"}, "'-5'"},                                   // negative
+    {{"draw", "--tickets", "-1"}, "'-1'"},                                // negative
+    {{"draw", "--seed", "4294967296"}, "above 4294967295"},               // one too many
+    {{"draw", "--pool", "99999999999999999999999", "--picks", "1"}, "above 4294967295"},
+    {{"draw", "--seed", "12abc"}, "whole number"},                        // not a number
+    {{"draw", "--seed", "1.5"}, "whole number"},
+    {{"draw", "--seed", "+5"}, "whole number"},
+    {{"draw", "--seed", ""}, "whole number"},
+    {{"draw", "--tickets", "0x10"}, "whole number"},
+    {{"draw", "--picks", "7", "--pool", "6"}, "Picks must be smaller than set size"},
+    {{"draw", "--picks", "4294967295", "--pool", "0"}, "Picks must be smaller than set size"},
+    {{"draw", "--lottery", "3", "--picks", "6"}, "--lottery"},
+    {{"draw", "--pool", "49", "--lottery", "3"}, "--lottery"},
+    {{"draw", "--picks", "6"}, "--pool"},                                 // half a format
+    {{"draw", "--lottery", "17"}, "0 to 16"},
+    {{"draw", "--generator", "mersenne"}, "unknown generator"},
+    {{"draw", "--generator", "Standard"}, "unknown generator"},
+    {{"draw", "--format", "xml"}, "unknown format"},
+    {{"draw", "stray"}, "unexpected argument"},
+    {{"draw", "--output"}, "--output needs a value"},
+    {{"draw", "--seed", "1\n2"}, "'1?2'"},                                // stays one line
+    {{"odds"}, "odds needs K and N"},
+    {{"odds", "6"}, "odds needs K and N"},
+    {{"odds", "6", "49", "1"}, "unexpected argument"},
+    {{"odds", "7", "6"}, "Picks must be smaller than set size"},
+    {{"odds", "-6", "49"}, "'-6'"},
+    {{"odds", "6", "4294967296"}, "above 4294967295"},
+    {{"odds", "--pool", "6"}, "unknown option"},
+    {{"lotteries", "--format", "csv"}, "unknown format"},
+    {{"lotteries", "extra"}, "unexpected argument"},
+};
+
+TEST(CliUsage, BadUsageExitsTwoWithOneLineAndNoOutput) {
+  for (const UsageRow& row : kUsageErrors) {
+    SCOPED_TRACE(Joined(row.args));
+    const CliRun run = RunCli(row.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("numbrado-cli: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+  }
+}
+
+TEST(CliUsage, BadUsageLeavesTheOutputFileAlone) {
+  const std::string path = TempPath("kept.txt");
+  std::ofstream(path) << "keep me";
+  const CliRun run = RunCli({"draw", "--output", path, "--seed", "x"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(ReadFile(path), "keep me");
+  std::remove(path.c_str());
+}
+
+TEST(CliUsage, HelpAndVersion) {
+  const std::vector<std::vector<std::string>> helps = {
+      {"--help"}, {"-h"}, {"draw", "--help"}, {"draw", "--seed", "1", "-h"},
+      {"draw", "--bogus", "--help"}, {"odds", "--help"}, {"lotteries", "--help"}};
+  for (const auto& args : helps) {
+    SCOPED_TRACE(Joined(args));
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Usage: numbrado-cli", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_NE(RunCli({"draw", "--help"}).out.find("--lottery"), std::string::npos);
+  EXPECT_EQ(RunCli({"--version"}).out, "numbrado-cli 1.04\n");
+}
+
+// ---- refused batches: exit 1, a reason, nothing drawn ----
+
+struct RefusalRow {
+  std::vector<std::string> args;
+  const char* why;
+};
+
+const RefusalRow kRefusals[] = {
+    {{"draw", "--generator", "standard", "--seed", "1", "--picks", "40000", "--pool", "50000"},
+     "Standard reaches at most 32768 numbers"},
+    {{"draw", "--generator", "minimal", "--seed", "123459876", "--picks", "2", "--pool", "10"},
+     "Minimal stuck at state 0"},
+    {{"draw", "--generator", "minimal", "--seed", "2024023771", "--picks", "6", "--pool", "49", "--tickets", "300"},
+     "Minimal stuck, busy-sized batch"},
+    {{"draw", "--generator", "recommended", "--seed", "2147483647", "--picks", "2", "--pool", "49"},
+     "shuffle table all zeros"},
+    {{"draw", "--generator", "recommended", "--seed", "1", "--picks", "8388609", "--pool", "8388609"},
+     "the cap leaves the top number out of reach"},
+    {{"draw", "--seed", "1", "--picks", "4000000000", "--pool", "4294967295"}, "picks in the billions"},
+    {{"draw", "--seed", "1", "--picks", "100000000", "--pool", "4294967295", "--format", "json"},
+     "one ticket's text beyond the bound"},
+};
+
+TEST(CliRefusal, RefusedBatchExitsOneWithTheReason) {
+  for (const RefusalRow& row : kRefusals) {
+    SCOPED_TRACE(std::string(row.why) + ": " + Joined(row.args));
+    const CliRun run = RunCli(row.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("numbrado-cli: ", 0), 0u) << run.err;
+    EXPECT_GT(run.err.size(), 30u) << "a reason a user understands: " << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+TEST(CliRefusal, ARefusedBatchLeavesTheOutputFileAlone) {
+  const std::string path = TempPath("kept.txt");
+  std::ofstream(path) << "keep me";
+  const CliRun run = RunCli({"draw", "--output", path, "--generator", "minimal", "--seed", "123459876",
+                          "--picks", "2", "--pool", "10"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadFile(path), "keep me");
+  std::remove(path.c_str());
+}
+
+// ---- output: files and write errors ----
+
+TEST(CliOutput, WritesTheFileItIsGivenAndTruncatesIt) {
+  const std::string path = TempPath("tickets.txt");
+  std::ofstream(path) << std::string(10000, 'x');
+  const std::vector<std::string> args{"draw", "--seed", "9", "--tickets", "40", "--format", "csv"};
+  std::vector<std::string> toFile = args;
+  toFile.insert(toFile.end(), {"--output", path});
+  const CliRun run = RunCli(toFile);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadFile(path), RunCli(args).out);
+  std::remove(path.c_str());
+}
+
+TEST(CliOutput, AnUnwritableOutputIsAnError) {
+  const std::string dir = TempPath("dir");
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  for (const std::string& path : {dir, dir + "/missing/tickets.txt"}) {
+    SCOPED_TRACE(path);
+    const CliRun run = RunCli({"draw", "--seed", "1", "--output", path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+  rmdir(dir.c_str());
+}
+
+TEST(CliOutput, AFullDiskIsAnError) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"draw", "--seed", "1"},
+      {"draw", "--seed", "1", "--tickets", "300000"},
+      {"draw", "--seed", "1", "--format", "json"},
+      {"draw", "--seed", "1", "--output", "/dev/full"},
+      {"odds", "6", "49"},
+      {"lotteries"},
+      {"--version"},
+      {"draw", "--help"},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(Joined(args));
+    const CliRun run = RunCli(args, "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("No space left"), std::string::npos) << run.err;
+  }
+}
+
+TEST(CliOutput, AClosedPipeIsAnError) {
+  for (const char* tickets : {"1", "300000"}) {
+    SCOPED_TRACE(tickets);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);  // nobody will read
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args{"draw", "--seed", "1", "--tickets", tickets};
+    std::vector<char*> argv{const_cast<char*>(kCli)};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, kCli, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    EXPECT_EQ(WaitFor(pid), 1) << "not killed by SIGPIPE, not a success either";
+  }
+}
+
+// ---- odds ----
+
+TEST(CliOdds, PrintsTheOddsText) {
+  struct Row {
+    const char* picks;
+    const char* pool;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"6", "49", "Your odds of winning are 1 in 13,983,816\n"},
+      {"3", "10", "Your odds of winning are 1 in 120\n"},
+      {"24", "55", "Your odds of winning are 1 in 2,488,589,544,741,301\n"},
+      {"85", "170",
+       "Your odds of winning are 1 in 91,448,418,451,315,555,000,000,000,000,000,000,000,000,000,000,000\n"},
+      {"0", "0", "You win.\n"},
+      {"200", "200", "You win.\n"},
+      {"6", "171", "Good luck.\n"},
+      {"6", "4294967295", "Good luck.\n"},
+      {"006", "49", "Your odds of winning are 1 in 13,983,816\n"},  // leading zeros are digits too
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.picks) + " of " + row.pool);
+    const CliRun run = RunCli({"odds", row.picks, row.pool});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// ---- lotteries ----
+
+TEST(CliLotteries, ListsTheCatalogueInListOrder) {
+  const LotteryCatalogue catalogue = BuildCatalogue();
+  const std::vector<std::size_t> order = CatalogueListOrder(catalogue);
+  const CliRun text = RunCli({"lotteries"});
+  ASSERT_EQ(text.status, 0);
+  const std::vector<std::string> lines = Lines(text.out);
+  ASSERT_EQ(lines.size(), 17u);
+  for (std::size_t position = 0; position < lines.size(); ++position) {
+    const LotteryEntry& e = catalogue[order[position]];
+    EXPECT_EQ(lines[position], std::to_string(position) + "\t" + std::to_string(e.picks) + "\t" +
+                                   std::to_string(e.pool) + "\t" + e.label);
+  }
+  EXPECT_EQ(lines[0].substr(0, 7), "0\t6\t60\t");
+  EXPECT_EQ(lines[14], "14\t7\t47\tSuper 7");
+  EXPECT_EQ(lines[16].substr(0, 8), "16\t6\t69\t");
+
+  const CliRun json = RunCli({"lotteries", "--format", "json"});
+  ASSERT_EQ(json.status, 0);
+  const std::vector<std::string> jsonLines = Lines(json.out);
+  ASSERT_EQ(jsonLines.size(), 19u);
+  EXPECT_EQ(jsonLines.front(), "[");
+  EXPECT_EQ(jsonLines.back(), "]");
+  EXPECT_EQ(jsonLines[2], "  {\"position\": 1, \"picks\": 7, \"pool\": 56, \"label\": \"EZWin Lotto\"},");
+  EXPECT_EQ(jsonLines[17], "  {\"position\": 16, \"picks\": 6, \"pool\": 69, \"label\": \"" +
+                               catalogue[order[16]].label + "\"}");
+}
+
+TEST(CliLotteries, EveryPositionDrawsItsFormat) {
+  const LotteryCatalogue catalogue = BuildCatalogue();
+  const std::vector<std::size_t> order = CatalogueListOrder(catalogue);
+  for (std::size_t position : {0u, 1u, 7u, 14u, 16u}) {
+    SCOPED_TRACE(position);
+    const LotteryEntry& e = catalogue[order[position]];
+    const CliRun run = RunCli({"draw", "--lottery", std::to_string(position), "--seed", "77", "-f", "json"});
+    EXPECT_EQ(run.out.rfind("{\"picks\": " + std::to_string(e.picks) + ", \"pool\": " +
+                                std::to_string(e.pool) + ",", 0),
+              0u)
+        << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace numbrado
