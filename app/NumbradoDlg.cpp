@@ -1,0 +1,217 @@
+#include "NumbradoDlg.h"
+
+#include "DialogTemplates.h"
+#include "NumberField.h"
+#include "resource.h"
+
+namespace {
+
+// Extra height of an opened list, and the least width it opens to.
+constexpr int kListExtraHeight = 300;
+constexpr int kListDroppedWidth = 320;
+
+// The output area keeps these pixel distances to the client edges.
+constexpr int kOutputLeft = 11;
+constexpr int kOutputTop = 141;
+constexpr int kOutputRightGap = 11;
+constexpr int kOutputBottomGap = 11;
+
+// The eight inputs that a busy batch disables, in this order.
+constexpr int kInputIds[] = {IDC_ALGORITHM, IDC_LOTTERY, IDC_POOL,  IDC_PICKS,
+                             IDC_SEED,      IDC_TICKETS, IDC_APPLY, IDC_DOITNOW};
+
+IconHandle LoadProgramIcon() {
+  CWinApp* app = AfxGetApp();
+  return app ? app->LoadIconA(IDR_MAINFRAME) : nullptr;
+}
+
+numbrado::ProfileStore& Profile() {
+  static struct : numbrado::ProfileStore {
+    std::uint32_t GetInt(const std::string&, const std::string&, std::uint32_t v) override { return v; }
+    bool WriteInt(const std::string&, const std::string&, std::int32_t) override { return false; }
+  } none;
+  CWinApp* app = AfxGetApp();
+  return app ? app->GetProfile() : none;
+}
+
+}  // namespace
+
+// --- CPickerDialog -----------------------------------------------------------
+
+CPickerDialog::CPickerDialog(CWnd* parent)
+    : CPlacementDialog(IDD_NUMBRADO_DIALOG, parent),
+      m_controller(*this, Profile()),
+      m_hIcon(LoadProgramIcon()) {
+  // The picker keeps its rectangle in a section named after this file.
+  m_strProfileSection = SourceFileName(__FILE__);
+}
+
+CPickerDialog::~CPickerDialog() = default;
+
+void CPickerDialog::DoDataExchange(CDataExchange* pDX) {
+  CPlacementDialog::DoDataExchange(pDX);
+  try {
+    DDX_Control(pDX, IDC_ALGORITHM, m_algorithm);
+    DDX_Control(pDX, IDC_LOTTERY, m_lottery);
+    DDX_Text(pDX, IDC_POOL, m_exchange.pool, &numbrado::ReadNumberField);
+    DDX_Text(pDX, IDC_PICKS, m_exchange.picks, &numbrado::ReadNumberField);
+    DDX_Text(pDX, IDC_OUTPUT, m_exchange.output);
+    DDX_Text(pDX, IDC_SEED, m_exchange.seed, &numbrado::ReadNumberField);
+    DDX_Text(pDX, IDC_TICKETS, m_exchange.tickets, &numbrado::ReadNumberField);
+    DDX_Text(pDX, IDC_ODDS, m_exchange.odds);
+  } catch (const CUserException&) {
+    m_exchangeRefused = true;
+    throw;
+  }
+}
+
+bool CPickerDialog::OnInitDialog() {
+  m_exchange = m_controller.Fields();
+  CPlacementDialog::OnInitDialog();
+
+  MakeTopMost();
+
+  CMenu systemMenu = GetSystemMenu(false);
+  if (systemMenu.IsValid()) {
+    const char* about = numbrado::res::FindString(IDS_ABOUTBOX);
+    if (about && *about) {
+      systemMenu.AppendSeparator();
+      systemMenu.AppendString(IDM_ABOUTBOX, about);
+    }
+  }
+
+  SetIcon(m_hIcon, true);
+  SetIcon(m_hIcon, false);
+
+  MakeListTall(m_lottery);
+  MakeListTall(m_algorithm);
+
+  m_controller.OnInitDialog();
+  return true;
+}
+
+void CPickerDialog::MakeListTall(CComboBox& list) {
+  CRect rect;
+  list.GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  rect.bottom += kListExtraHeight;
+  list.MoveWindow(rect, true);
+  list.SetDroppedWidth(kListDroppedWidth);
+}
+
+void CPickerDialog::OnOK() {
+  m_controller.OnOK();
+  m_exchangeRefused = false;
+  CPlacementDialog::OnOK();
+  // A refused field keeps the dialog open: a later busy batch must not stop
+  // at its first number because of this Close.
+  if (m_exchangeRefused) m_controller.OnCloseRefused();
+}
+
+bool CPickerDialog::OnCommand(int id, Notify code) {
+  switch (id) {
+    case IDC_APPLY:
+      if (code != Notify::Clicked) break;
+      m_controller.OnApply();
+      return true;
+    case IDC_DOITNOW:
+      if (code != Notify::Clicked) break;
+      m_controller.OnDoItNow();
+      return true;
+    case IDC_LOTTERY:
+      if (code != Notify::SelChange) break;
+      m_controller.OnSelchangeLottery();
+      return true;
+    case IDC_ALGORITHM:
+      if (code != Notify::SelChange) break;
+      m_controller.OnSelchangeAlgorithm();
+      return true;
+    default: break;
+  }
+  return CPlacementDialog::OnCommand(id, code);
+}
+
+void CPickerDialog::OnSysCommand(unsigned command, std::intptr_t param) {
+  if ((command & 0xFFF0u) == IDM_ABOUTBOX) {
+    CAboutBox about;
+    about.DoModal();
+  } else {
+    CPlacementDialog::OnSysCommand(command, param);
+  }
+}
+
+void CPickerDialog::OnPaint() {
+  if (IsIconic())
+    PaintIconic(m_hIcon);
+  else
+    CPlacementDialog::OnPaint();
+}
+
+IconHandle CPickerDialog::OnQueryDragIcon() { return m_hIcon; }
+
+void CPickerDialog::OnSize(int cx, int cy) {
+  CPlacementDialog::OnSize(cx, cy);
+  CWnd output = GetDlgItem(IDC_OUTPUT);
+  if (!output.IsValid()) return;
+  CRect client;
+  GetClientRect(&client);
+  output.MoveWindow(kOutputLeft, kOutputTop, client.right - kOutputLeft - kOutputRightGap,
+                    client.bottom - kOutputTop - kOutputBottomGap, true);
+}
+
+bool CPickerDialog::ReadFields(numbrado::PickerFields& fields) {
+  m_exchange = fields;
+  const bool ok = UpdateData(true);
+  fields = m_exchange;
+  return ok;
+}
+
+void CPickerDialog::WriteFields(const numbrado::PickerFields& fields) {
+  m_exchange = fields;
+  UpdateData(false);
+}
+
+void CPickerDialog::SetOutputText(const std::string& text) {
+  GetDlgItem(IDC_OUTPUT).SetWindowTextA(text);
+}
+
+void CPickerDialog::EnableInputs(bool enable) {
+  for (int id : kInputIds) GetDlgItem(id).EnableWindow(enable);
+}
+
+std::int32_t CPickerDialog::AddLottery(const std::string& label) { return m_lottery.AddString(label); }
+
+void CPickerDialog::SetLotteryData(std::int32_t position, std::int32_t index) {
+  m_lottery.SetItemData(position, index);
+}
+
+std::int32_t CPickerDialog::GetLotteryData(std::int32_t position) {
+  return static_cast<std::int32_t>(m_lottery.GetItemData(position));
+}
+
+void CPickerDialog::SelectLottery(std::int32_t position) { m_lottery.SetCurSel(position); }
+
+std::int32_t CPickerDialog::GetLotterySelection() { return m_lottery.GetCurSel(); }
+
+std::int32_t CPickerDialog::AddAlgorithm(const std::string& name) {
+  return m_algorithm.AddString(name);
+}
+
+void CPickerDialog::SelectAlgorithm(std::int32_t position) { m_algorithm.SetCurSel(position); }
+
+std::int32_t CPickerDialog::GetAlgorithmSelection() { return m_algorithm.GetCurSel(); }
+
+void CPickerDialog::ShowWarning(const std::string& text) { AfxMessageBox(text, kMbOk); }
+
+bool CPickerDialog::HasPendingMessages() { return AfxMessagesMayBeWaiting(); }
+
+void CPickerDialog::PumpMessages() { AfxPumpMessages(); }
+
+// --- CAboutBox ---------------------------------------------------------------
+
+CAboutBox::CAboutBox() : CPlacementDialog(IDD_ABOUTBOX), m_strBuildDate(__DATE__) {}
+
+void CAboutBox::DoDataExchange(CDataExchange* pDX) {
+  CPlacementDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_BUILDDATE, m_strBuildDate);
+}

@@ -1,0 +1,75 @@
+#include "PlacementDialog.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "ProfileStore.h"
+
+namespace {
+constexpr const char* kLeft = "left";
+constexpr const char* kTop = "top";
+constexpr const char* kRight = "right";
+constexpr const char* kBottom = "bottom";
+
+// right - left of values read from the profile, which may be anything:
+// worked out wide and held to what an int can carry.
+int Extent(std::int32_t from, std::int32_t to) {
+  const std::int64_t extent = std::int64_t{to} - from;
+  return static_cast<int>(std::clamp<std::int64_t>(extent, 0, INT32_MAX));
+}
+}  // namespace
+
+std::string FileNameFromPath(const std::string& path) {
+  const std::size_t slash = path.rfind('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string SourceFileName(const std::string& recordedPath) {
+  std::string path = recordedPath;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return FileNameFromPath(path);
+}
+
+bool CPlacementDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+
+  CWinApp* app = AfxGetApp();
+  auto read = [&](const char* entry) {
+    return app ? static_cast<std::int32_t>(app->GetProfileIntA(m_strProfileSection, entry, 0)) : 0;
+  };
+  CRect rect;
+  rect.left = read(kLeft);
+  rect.top = read(kTop);
+  rect.right = read(kRight);
+  rect.bottom = read(kBottom);
+
+  // A rectangle turned inside out (right before left, bottom above top) is
+  // as unusable as an empty one: it would ask for a negative size.
+  if (rect.left >= rect.right || rect.top >= rect.bottom) {
+    // Nothing usable saved: centred on the desktop, then half its height lower.
+    CWnd desktop = CWnd::GetDesktopWindow();
+    CenterWindow(&desktop);
+    GetWindowRect(&rect);
+    const int shift = Extent(rect.top, rect.bottom) / 2;
+    rect.top += shift;
+    rect.bottom += shift;
+  }
+  MoveWindow(rect.left, rect.top, Extent(rect.left, rect.right), Extent(rect.top, rect.bottom),
+             true);
+  return true;
+}
+
+void CPlacementDialog::SavePlacement() {
+  CWinApp* app = AfxGetApp();
+  CRect rect;
+  if (!app || !GetWindowRect(&rect)) return;
+  app->WriteProfileInt(m_strProfileSection, kLeft, rect.left);
+  app->WriteProfileInt(m_strProfileSection, kTop, rect.top);
+  app->WriteProfileInt(m_strProfileSection, kRight, rect.right);
+  app->WriteProfileInt(m_strProfileSection, kBottom, rect.bottom);
+}
+
+void CPlacementDialog::OnOK() {
+  SavePlacement();
+  CDialog::OnOK();
+}

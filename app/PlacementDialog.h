@@ -1,0 +1,36 @@
+// A dialog that remembers its window rectangle in the profile: restored when
+// it opens, saved when it ends with its OK command (not on cancel).
+#pragma once
+
+#include <string>
+
+#include "Afx.h"
+
+// The text after the last backslash of `path`; the whole path when it has
+// none.
+std::string FileNameFromPath(const std::string& path);
+
+// The bare file name of a source path as the build recorded it, whatever
+// separator the build uses: "NumbradoDlg.cpp" for "C:\src\app\NumbradoDlg.cpp"
+// and for "/src/app/NumbradoDlg.cpp" alike.
+std::string SourceFileName(const std::string& recordedPath);
+
+class CPlacementDialog : public CDialog {
+ public:
+  explicit CPlacementDialog(int templateId, CWnd* parent = nullptr)
+      : CDialog(templateId, parent) {}
+
+  // Writes the outer rectangle to m_strProfileSection.
+  void SavePlacement();
+
+ protected:
+  // The platform's start, then the saved rectangle, or the centred one moved
+  // down by half its height when nothing usable is saved.
+  bool OnInitDialog() override;
+  // Saves the rectangle, then the platform's OK (which may refuse a field
+  // and keep the dialog open: the rectangle is written all the same).
+  void OnOK() override;
+
+  // Empty: the application key itself.
+  std::string m_strProfileSection;
+};

@@ -1,0 +1,365 @@
+#include "DialogHost.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "Controls.h"
+#include "WinApp.h"
+
+namespace numbrado::qt {
+
+namespace {
+
+namespace st = numbrado::res::style;
+using numbrado::res::ControlKind;
+using numbrado::res::ControlTemplate;
+using numbrado::res::DialogTemplate;
+
+// MulDiv(units, num, den): rounded to nearest, halves away from zero.
+int MulDiv(int units, int num, int den) {
+  const long long product = static_cast<long long>(units) * num;
+  const long long half = den / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / den : (product - half) / den);
+}
+
+QRect UnitsToPixels(int x, int y, int cx, int cy) {
+  const int left = DialogUnitsToPixelsX(x);
+  const int top = DialogUnitsToPixelsY(y);
+  return QRect(left, top, DialogUnitsToPixelsX(x + cx) - left, DialogUnitsToPixelsY(y + cy) - top);
+}
+
+QString Latin1(const char* text) { return text ? QString::fromLatin1(text) : QString(); }
+
+QString WithoutMnemonic(QString text) {
+  text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+  text.remove(QLatin1Char('&'));
+  text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  return text;
+}
+
+// Win32 edit controls put a tab stop every 32 dialog units.
+constexpr int kTabStopUnits = 32;
+
+// System commands the frame's own menu items carry (SC_*).
+constexpr unsigned kScClose = 0xF060;
+constexpr unsigned kScMinimize = 0xF020;
+constexpr unsigned kScMaximize = 0xF030;
+constexpr unsigned kScRestore = 0xF120;
+
+}  // namespace
+
+int DialogUnitsToPixelsX(int units) { return MulDiv(units, 6, 4); }
+int DialogUnitsToPixelsY(int units) { return MulDiv(units, 13, 8); }
+
+}  // namespace numbrado::qt
+
+using namespace numbrado::qt;
+
+DialogHost::DialogHost(CDialog& owner, const numbrado::res::DialogTemplate& tmpl, QWidget* parent)
+    : QDialog(parent), owner_(owner) {
+  Build(tmpl);
+}
+
+DialogHost::~DialogHost() = default;
+
+void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
+  setWindowTitle(Latin1(tmpl.caption));
+  setModal(true);
+  setWindowModality(Qt::ApplicationModal);
+  const bool resizable = (tmpl.style & st::kThickFrame) != 0;
+  Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+  if (tmpl.style & st::kSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (tmpl.style & st::kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+  if (tmpl.style & st::kMaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
+  setWindowFlags(flags);
+  setSizeGripEnabled(false);
+
+  FitFont(tmpl);
+
+  QWidget* previous = nullptr;
+  QLabel* pendingBuddy = nullptr;
+  int index = 0;
+  for (const numbrado::res::ControlTemplate& c : tmpl.controls) {
+    const QRect rect = UnitsToPixels(c.x, c.y, c.cx, c.cy);
+    const QString text = Latin1(c.text);
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+      case ControlKind::GroupBox: {
+        auto* box = new QGroupBox(WithoutMnemonic(text), this);
+        box->setFocusPolicy(Qt::NoFocus);
+        widget = box;
+        break;
+      }
+      case ControlKind::Static: {
+        auto* label = new QLabel(this);
+        if (c.style & st::kSsNoPrefix) {
+          label->setTextFormat(Qt::PlainText);
+          label->setText(text);
+        } else {
+          label->setTextFormat(Qt::PlainText);
+          label->setText(text);
+          if (text.contains(QLatin1Char('&'))) pendingBuddy = label;
+        }
+        if (c.style & st::kSsCenterImage) {
+          label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        } else {
+          label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+          label->setWordWrap(true);  // Win32 statics wrap at their right edge
+        }
+        widget = label;
+        break;
+      }
+      case ControlKind::Icon: {
+        auto* label = new QLabel(this);
+        if (CWinApp* app = AfxGetApp()) {
+          if (auto* icon = static_cast<QIcon*>(app->LoadIconA(c.iconId)))
+            label->setPixmap(icon->pixmap(32, 32));
+        }
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = label;
+        break;
+      }
+      case ControlKind::Edit: {
+        if (c.style & st::kEsMultiline) {
+          auto* edit = new QPlainTextEdit(this);
+          edit->setReadOnly((c.style & st::kEsReadOnly) != 0);
+          if (edit->isReadOnly())
+            edit->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
+                                          Qt::TextSelectableByMouse);
+          edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+          edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+          edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+          edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+          edit->setTabStopDistance(DialogUnitsToPixelsX(kTabStopUnits));
+          edit->setTabChangesFocus(true);
+          widget = edit;
+        } else {
+          auto* edit = new QLineEdit(this);
+          edit->setFrame((c.style & st::kBorder) != 0);
+          // The frame's inner padding of Win32 edits is one pixel.
+          edit->setTextMargins(-1, 0, -1, 0);
+          widget = edit;
+        }
+        break;
+      }
+      case ControlKind::ComboBox: {
+        auto* list = new DropDownList((c.style & st::kCbsSort) != 0, rect.height(), this);
+        connect(list, &DropDownList::selectionChangedByUser, this,
+                [this, id = c.id] { RouteCommand(id, Notify::SelChange); });
+        widget = list;
+        break;
+      }
+      case ControlKind::PushButton: {
+        auto* button = new QPushButton(text, this);
+        button->setAutoDefault(true);
+        if (c.style & st::kBsDefPushButton) button->setDefault(true);
+        connect(button, &QPushButton::clicked, this,
+                [this, id = c.id] { RouteCommand(id, Notify::Clicked); });
+        widget = button;
+        break;
+      }
+    }
+    widget->setProperty(kIdProperty, c.id);
+    widget->setProperty(kIndexProperty, index++);
+    widget->setGeometry(rect);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && (c.style & st::kEsNumber))
+      edit->setValidator(new DigitsValidator(edit, (c.style & st::kEsAutoHScroll) != 0));
+    if (!(c.style & st::kTabStop) && c.kind != ControlKind::Static &&
+        c.kind != ControlKind::Icon && c.kind != ControlKind::GroupBox)
+      widget->setFocusPolicy(Qt::ClickFocus);
+    if (pendingBuddy && widget != pendingBuddy && c.kind != ControlKind::Static) {
+      pendingBuddy->setBuddy(widget);
+      pendingBuddy = nullptr;
+    }
+    if (widget->focusPolicy() != Qt::NoFocus && (c.style & st::kTabStop)) {
+      if (previous) QWidget::setTabOrder(previous, widget);
+      previous = widget;
+    }
+    controls_.push_back(widget);
+  }
+
+  const QRect client = UnitsToPixels(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
+  if (resizable) {
+    resize(client.size());
+  } else {
+    setFixedSize(client.size());
+  }
+
+  if (tmpl.style & st::kSysMenu) {
+    systemMenu_ = new QMenu(this);
+    QAction* close = systemMenu_->addAction(tr("&Close"));
+    close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    close->setData(kScClose);
+    connect(systemMenu_, &QMenu::triggered, this, [this](QAction* action) {
+      bool ok = false;
+      const unsigned command = action->data().toUInt(&ok);
+      if (ok) RouteSysCommand(command, 0);
+    });
+  }
+  built_ = true;
+}
+
+void DialogHost::FitFont(const numbrado::res::DialogTemplate& tmpl) {
+  // An 8-point sans, made smaller only if some label would not fit its box
+  // at the dialog-unit scale: a clipped label is worse than a small font.
+  QFont font = QApplication::font();
+  for (const char* family : {"Liberation Sans", "Arial", "DejaVu Sans"}) {
+    if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+      font.setFamily(QString::fromLatin1(family));
+      break;
+    }
+  }
+  font.setStyleStrategy(QFont::PreferAntialias);
+  for (int pixels = 11; pixels >= 8; --pixels) {
+    font.setPixelSize(pixels);
+    const QFontMetrics metrics(font);
+    bool fits = true;
+    for (const auto& c : tmpl.controls) {
+      if (!c.text) continue;
+      const QString text = WithoutMnemonic(Latin1(c.text));
+      const QRect box = UnitsToPixels(c.x, c.y, c.cx, c.cy);
+      int room = box.width();
+      if (c.kind == ControlKind::PushButton) room -= 6;  // the button's bevel
+      const bool wraps = c.kind == ControlKind::Static && !(c.style & st::kSsCenterImage);
+      if (wraps) {
+        // A wrapping static: the words must fit in its lines.
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text);
+        if (needed.width() > room || needed.height() > box.height() + 1) fits = false;
+      } else if (metrics.horizontalAdvance(text) > room) {
+        fits = false;
+      }
+      if (!fits) break;
+    }
+    if (fits) break;
+  }
+  setFont(font);
+}
+
+QWidget* DialogHost::Control(int id) const {
+  if (id == numbrado::res::kNoId) return nullptr;
+  for (QWidget* widget : controls_)
+    if (widget->property(kIdProperty).toInt() == id) return widget;
+  return nullptr;
+}
+
+void DialogHost::MoveOuter(int x, int y, int width, int height) {
+  // A rectangle from a damaged profile must not ask for a window the size of
+  // a city: sizes are held to twice the desktop, positions to what X11 can
+  // carry (16 bits). Off-screen places stay off-screen, as read.
+  const QRect desktop = QGuiApplication::primaryScreen()
+                            ? QGuiApplication::primaryScreen()->virtualGeometry()
+                            : QRect(0, 0, 4096, 4096);
+  width = qBound(0, width, qMax(2 * desktop.width(), 640));
+  height = qBound(0, height, qMax(2 * desktop.height(), 480));
+  x = qBound(-32768, x, 32767);
+  y = qBound(-32768, y, 32767);
+  pendingOuter_ = QRect(x, y, width, height);
+  const QMargins margins = frameGeometry().isValid() && isVisible()
+                               ? QMargins(geometry().left() - frameGeometry().left(),
+                                          geometry().top() - frameGeometry().top(),
+                                          frameGeometry().right() - geometry().right(),
+                                          frameGeometry().bottom() - geometry().bottom())
+                               : appliedMargins_;
+  appliedMargins_ = margins;
+  const QSize old = size();
+  resize(qMax(0, width - margins.left() - margins.right()),
+         qMax(0, height - margins.top() - margins.bottom()));
+  move(x, y);  // a window's position is its frame's
+  if (!isVisible() && size() != old && built_) owner_.OnSize(this->width(), this->height());
+}
+
+int DialogHost::RunModal() {
+  const bool focusFirst = owner_.OnInitDialog();
+  if (ended_) return endCode_;
+  if (focusFirst) {
+    for (QWidget* widget : controls_) {
+      if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+        widget->setFocus(Qt::OtherFocusReason);
+        break;
+      }
+    }
+  }
+  return exec();
+}
+
+void DialogHost::End(int result) {
+  ended_ = true;
+  endCode_ = result;
+  if (isVisible()) done(result);
+}
+
+void DialogHost::RouteCommand(int id, Notify code) { owner_.OnCommand(id, code); }
+
+void DialogHost::RouteSysCommand(unsigned command, std::intptr_t param) {
+  owner_.OnSysCommand(command, param);
+}
+
+void DialogHost::DefaultSysCommand(unsigned command) {
+  switch (command & 0xFFF0u) {
+    case kScClose: RouteCommand(kIdCancel, Notify::Clicked); break;
+    case kScMinimize: showMinimized(); break;
+    case kScMaximize: showMaximized(); break;
+    case kScRestore: showNormal(); break;
+    default: break;
+  }
+}
+
+void DialogHost::reject() { RouteCommand(kIdCancel, Notify::Clicked); }
+
+void DialogHost::accept() { RouteCommand(kIdOk, Notify::Clicked); }
+
+void DialogHost::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    if (CWinApp* app = AfxGetApp()) app->WinHelpA(kHelpDialogBase + static_cast<unsigned>(owner_.GetTemplateId()));
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void DialogHost::contextMenuEvent(QContextMenuEvent* event) {
+  // Window managers own the real system menu: its entries live here.
+  if (!systemMenu_) return QDialog::contextMenuEvent(event);
+  systemMenu_->popup(event->globalPos());
+  event->accept();
+}
+
+void DialogHost::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (built_) owner_.OnSize(width(), height());
+}
+
+bool DialogHost::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  // Once a window manager has framed the window, apply the outer rectangle
+  // again with the real frame, so that saved and restored sizes agree.
+  if (pendingOuter_ && isVisible() && !isMaximized() &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+       event->type() == QEvent::Show)) {
+    const QMargins margins(geometry().left() - frameGeometry().left(),
+                           geometry().top() - frameGeometry().top(),
+                           frameGeometry().right() - geometry().right(),
+                           frameGeometry().bottom() - geometry().bottom());
+    if (margins != appliedMargins_ && !margins.isNull()) {
+      const QRect outer = *pendingOuter_;
+      pendingOuter_.reset();
+      appliedMargins_ = margins;
+      QTimer::singleShot(0, this, [this, outer] {
+        MoveOuter(outer.x(), outer.y(), outer.width(), outer.height());
+        pendingOuter_.reset();
+      });
+    }
+  }
+  return handled;
+}
+

@@ -1,0 +1,87 @@
+// The Qt side of a CDialog: a QDialog built from a res/ template, with its
+// controls positioned in dialog units. Internal to the Qt back end (tests of
+// the back end may include it).
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <optional>
+#include <vector>
+
+#include "DialogTemplates.h"
+#include "Dialog.h"
+
+class QMenu;
+class QWidget;
+
+namespace numbrado::qt {
+
+// Dynamic properties that every built control carries.
+inline constexpr const char* kIdProperty = "numbradoControlId";
+inline constexpr const char* kIndexProperty = "numbradoTemplateIndex";
+
+// 8-point dialog font at 96 DPI: base units 6 x 13, so 1 unit is 1.5 px
+// across and 1.625 px down, rounded as MulDiv rounds. Qt's own device pixel
+// ratio scales these logical pixels on dense screens.
+int DialogUnitsToPixelsX(int units);
+int DialogUnitsToPixelsY(int units);
+
+// The widget behind a handle (nullptr for an empty one or the desktop).
+QWidget* WidgetOf(const CWnd& wnd);
+QWidget* WidgetOf(void* hWnd);
+// The handle of the whole desktop.
+void* DesktopHandle();
+
+}  // namespace numbrado::qt
+
+class DialogHost : public QDialog {
+  Q_OBJECT
+ public:
+  DialogHost(CDialog& owner, const numbrado::res::DialogTemplate& tmpl, QWidget* parent);
+  ~DialogHost() override;
+
+  CDialog& Owner() { return owner_; }
+  QWidget* Control(int id) const;
+  const std::vector<QWidget*>& Controls() const { return controls_; }
+  QMenu* SystemMenu() const { return systemMenu_; }
+
+  // A top-level MoveWindow: outer rectangle in screen coordinates. The frame
+  // is not known before the window manager has framed the window, so the
+  // rectangle is applied again once its margins are known.
+  void MoveOuter(int x, int y, int width, int height);
+  // Runs the owner's OnInitDialog and the modal loop.
+  int RunModal();
+  void End(int result);
+
+  // Notifications routed to the owner (also used by CDialog::SendSysCommand).
+  void RouteCommand(int id, Notify code);
+  void RouteSysCommand(unsigned command, std::intptr_t param);
+  void DefaultSysCommand(unsigned command);
+
+ public slots:
+  void reject() override;  // Esc and the close box: the cancel command
+  void accept() override;  // never ends by itself: only EndDialog does
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void Build(const numbrado::res::DialogTemplate& tmpl);
+  void FitFont(const numbrado::res::DialogTemplate& tmpl);
+
+  CDialog& owner_;
+  std::vector<QWidget*> controls_;  // template order
+  QMenu* systemMenu_ = nullptr;
+  bool built_ = false;
+  bool ended_ = false;
+  int endCode_ = 0;
+  std::optional<QRect> pendingOuter_;  // the outer rectangle asked for
+  QMargins appliedMargins_;
+};
+
+struct DialogImpl {
+  DialogHost* host = nullptr;  // lives for the modal run only
+};

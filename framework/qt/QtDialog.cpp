@@ -1,0 +1,58 @@
+// CDialog's window work over DialogHost.
+#include <QApplication>
+
+#include "DataExchange.h"
+#include "DialogHost.h"
+#include "WinApp.h"
+
+using namespace numbrado::qt;
+
+CDialog::~CDialog() { delete m_impl; }
+
+std::intptr_t CDialog::DoModal() {
+  const numbrado::res::DialogTemplate* tmpl = numbrado::res::FindDialogTemplate(m_templateId);
+  if (!tmpl || !QApplication::instance()) return -1;
+
+  // Owned by the parent or the main window, so that it stays above it
+  // (the picker is topmost) and the owner is disabled meanwhile.
+  QWidget* parent = m_pParentWnd ? WidgetOf(*m_pParentWnd) : nullptr;
+  CWinApp* app = AfxGetApp();
+  if (!parent && app && app->m_pMainWnd && app->m_pMainWnd != this)
+    parent = WidgetOf(*app->m_pMainWnd);
+  if (!parent) parent = QApplication::activeModalWidget();
+
+  int result = -1;
+  {
+    DialogHost host(*this, *tmpl, parent);
+    m_impl = new DialogImpl{&host};
+    m_hWnd = &host;
+    result = host.RunModal();
+    host.hide();
+    m_hWnd = nullptr;
+    delete m_impl;
+    m_impl = nullptr;
+  }
+  if (app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+  return result;
+}
+
+void CDialog::EndDialog(int result) {
+  if (m_impl && m_impl->host) m_impl->host->End(result);
+}
+
+void CDialog::SendSysCommand(unsigned command, std::intptr_t param) {
+  if (m_impl && m_impl->host) m_impl->host->RouteSysCommand(command, param);
+}
+
+void CDialog::MapDialogRect(CRect* rect) const {
+  rect->left = DialogUnitsToPixelsX(rect->left);
+  rect->right = DialogUnitsToPixelsX(rect->right);
+  rect->top = DialogUnitsToPixelsY(rect->top);
+  rect->bottom = DialogUnitsToPixelsY(rect->bottom);
+}
+
+void CDialog::OnSysCommand(unsigned command, std::intptr_t) {
+  if (m_impl && m_impl->host) m_impl->host->DefaultSysCommand(command);
+}
+
+void CDialog::OnPaint() {}  // Qt paints the controls itself

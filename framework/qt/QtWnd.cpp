@@ -1,0 +1,337 @@
+// CWnd, CEdit, CMenu and CComboBox over Qt widgets.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QWindow>
+
+#include "ComboBox.h"
+#include "Controls.h"
+#include "DialogHost.h"
+#include "Wnd.h"
+
+namespace numbrado::qt {
+
+namespace {
+// The desktop has no widget; its handle is the address of this byte.
+char g_desktop;
+
+// Controls speak 8-bit text; the ticket text ends its lines with CR LF,
+// which a Qt text area shows as plain line breaks.
+QString FromLatin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+std::string ToLatin1(const QString& text) { return text.toLatin1().toStdString(); }
+
+QRect ScreenRect(QWidget* w) {
+  if (w->isWindow()) {
+    const QRect frame = w->frameGeometry();
+    return QRect(frame.topLeft(), frame.size());
+  }
+  QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+  if (auto* list = qobject_cast<DropDownList*>(w)) r.setHeight(r.height() + list->ListHeight());
+  return r;
+}
+
+CRect ToCRect(const QRect& r) { return CRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+}  // namespace
+
+QWidget* WidgetOf(void* hWnd) {
+  if (hWnd == nullptr || hWnd == &g_desktop) return nullptr;
+  return static_cast<QWidget*>(hWnd);
+}
+QWidget* WidgetOf(const CWnd& wnd) { return WidgetOf(wnd.m_hWnd); }
+void* DesktopHandle() { return &g_desktop; }
+
+}  // namespace numbrado::qt
+
+using namespace numbrado::qt;
+
+CWnd CWnd::GetDesktopWindow() { return CWnd(DesktopHandle()); }
+
+CWnd CWnd::GetDlgItem(int id) const {
+  auto* host = qobject_cast<DialogHost*>(WidgetOf(*this));
+  return CWnd(host ? host->Control(id) : nullptr);
+}
+
+int CWnd::GetDlgCtrlID() const {
+  QWidget* w = WidgetOf(*this);
+  return w ? w->property(kIdProperty).toInt() : -1;
+}
+
+bool CWnd::GetWindowRect(CRect* rect) const {
+  if (m_hWnd == DesktopHandle()) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    *rect = ToCRect(screen->geometry());
+    return true;
+  }
+  QWidget* w = WidgetOf(*this);
+  if (!w) return false;
+  *rect = ToCRect(ScreenRect(w));
+  return true;
+}
+
+bool CWnd::GetClientRect(CRect* rect) const {
+  QWidget* w = WidgetOf(*this);
+  if (!w) return false;
+  *rect = CRect{0, 0, w->width(), w->height()};
+  return true;
+}
+
+void CWnd::ScreenToClient(CRect* rect) const {
+  QWidget* w = WidgetOf(*this);
+  if (!w) return;
+  const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+  rect->left -= origin.x();
+  rect->right -= origin.x();
+  rect->top -= origin.y();
+  rect->bottom -= origin.y();
+}
+
+bool CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
+  QWidget* w = WidgetOf(*this);
+  if (!w) return false;
+  if (auto* host = qobject_cast<DialogHost*>(w)) {
+    host->MoveOuter(x, y, width, height);
+  } else if (auto* list = qobject_cast<DropDownList*>(w)) {
+    // The closed box keeps its height; the rest is the opened list's.
+    list->SetListHeight(height - list->ClosedHeight());
+    list->setGeometry(x, y, qMax(0, width), list->ClosedHeight());
+  } else {
+    // Negative sizes come out as empty in Qt, as they draw on Win32.
+    w->setGeometry(x, y, qMax(0, width), qMax(0, height));
+  }
+  if (repaint) w->update();
+  return true;
+}
+
+void CWnd::CenterWindow(const CWnd* alternateOwner) {
+  QWidget* w = WidgetOf(*this);
+  if (!w) return;
+  CRect owner{};
+  if (alternateOwner) {
+    alternateOwner->GetWindowRect(&owner);
+  } else if (w->parentWidget()) {
+    CWnd(w->parentWidget()->window()).GetWindowRect(&owner);
+  } else {
+    GetDesktopWindow().GetWindowRect(&owner);
+  }
+  CRect self{};
+  GetWindowRect(&self);
+  const int width = self.Width();
+  const int height = self.Height();
+  int left = (owner.left + owner.right) / 2 - width / 2;
+  int top = (owner.top + owner.bottom) / 2 - height / 2;
+  // Keep it on the work area of the primary screen, start edges first.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect work = screen->availableGeometry();
+    const int workRight = work.left() + work.width();
+    const int workBottom = work.top() + work.height();
+    if (left < work.left())
+      left = work.left();
+    else if (left + width > workRight)
+      left = workRight - width;
+    if (top < work.top())
+      top = work.top();
+    else if (top + height > workBottom)
+      top = workBottom - height;
+  }
+  MoveWindow(left, top, width, height, false);
+}
+
+void CWnd::SetWindowTextA(const std::string& text) {
+  QWidget* w = WidgetOf(*this);
+  if (!w) return;
+  const QString q = FromLatin1(text);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    edit->setText(q);
+  } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
+    QString shown = q;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    area->setPlainText(shown);
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    label->setText(q);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    button->setText(q);
+  } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+    box->setTitle(q);
+  } else if (w->isWindow()) {
+    w->setWindowTitle(q);
+  }
+}
+
+void CWnd::GetWindowTextA(std::string& text) const {
+  text.clear();
+  QWidget* w = WidgetOf(*this);
+  if (!w) return;
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    text = ToLatin1(edit->text());
+  } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
+    QString shown = area->toPlainText();
+    shown.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    text = ToLatin1(shown);
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    text = ToLatin1(label->text());
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    text = ToLatin1(button->text());
+  } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+    text = ToLatin1(list->currentText());
+  } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+    text = ToLatin1(box->title());
+  } else if (w->isWindow()) {
+    text = ToLatin1(w->windowTitle());
+  }
+}
+
+bool CWnd::EnableWindow(bool enable) {
+  QWidget* w = WidgetOf(*this);
+  if (!w) return false;
+  const bool wasDisabled = !w->isEnabled();
+  w->setEnabled(enable);
+  return wasDisabled;
+}
+
+bool CWnd::IsWindowEnabled() const {
+  QWidget* w = WidgetOf(*this);
+  return w && w->isEnabled();
+}
+
+bool CWnd::IsWindowVisible() const {
+  QWidget* w = WidgetOf(*this);
+  return w && w->isVisible();
+}
+
+bool CWnd::IsIconic() const {
+  QWidget* w = WidgetOf(*this);
+  return w && w->isMinimized();
+}
+
+CWnd CWnd::SetFocus() {
+  QWidget* previous = QApplication::focusWidget();
+  if (QWidget* w = WidgetOf(*this)) w->setFocus(Qt::OtherFocusReason);
+  return CWnd(previous);
+}
+
+bool CWnd::MakeTopMost() {
+  QWidget* w = WidgetOf(*this);
+  if (!w || !w->isWindow()) return false;
+  const bool visible = w->isVisible();
+  w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (visible) w->show();  // changing flags hides a shown window
+  return true;
+}
+
+CMenu CWnd::GetSystemMenu(bool) const {
+  auto* host = qobject_cast<DialogHost*>(WidgetOf(*this));
+  return CMenu(host ? host->SystemMenu() : nullptr);
+}
+
+void CWnd::SetIcon(IconHandle icon, bool) {
+  // Qt keeps one icon with every size; the desktop picks big or small.
+  QWidget* w = WidgetOf(*this);
+  if (w && icon) w->setWindowIcon(*static_cast<QIcon*>(icon));
+}
+
+void CWnd::PaintIconic(IconHandle) {}  // the desktop draws minimised windows
+
+void CEdit::SetSel(int start, int end) {
+  QWidget* w = WidgetOf(*this);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    const int length = static_cast<int>(edit->text().size());
+    const int to = end < 0 ? length : qMin(end, length);
+    edit->setSelection(start, to - start);
+  } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
+    QTextCursor cursor = area->textCursor();
+    const int length = area->document()->characterCount() - 1;
+    cursor.setPosition(qMin(start, length));
+    cursor.setPosition(end < 0 ? length : qMin(end, length), QTextCursor::KeepAnchor);
+    area->setTextCursor(cursor);
+  }
+}
+
+bool CMenu::AppendSeparator() {
+  auto* menu = static_cast<QMenu*>(m_hMenu);
+  if (!menu) return false;
+  menu->addSeparator();
+  return true;
+}
+
+bool CMenu::AppendString(unsigned command, const std::string& text) {
+  auto* menu = static_cast<QMenu*>(m_hMenu);
+  if (!menu) return false;
+  QAction* action = menu->addAction(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  action->setData(command);
+  return true;
+}
+
+// --- CComboBox ------------------------------------------------------------
+
+namespace {
+DropDownList* ListOf(const CWnd& wnd) { return qobject_cast<DropDownList*>(WidgetOf(wnd)); }
+}  // namespace
+
+int CComboBox::AddString(const std::string& text) {
+  DropDownList* list = ListOf(*this);
+  return list ? list->AddString(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())))
+              : kErr;
+}
+
+int CComboBox::GetCount() const {
+  DropDownList* list = ListOf(*this);
+  return list ? list->count() : kErr;
+}
+
+int CComboBox::SetItemData(int position, std::intptr_t data) {
+  DropDownList* list = ListOf(*this);
+  if (!list || position < 0 || position >= list->count()) return kErr;
+  list->setItemData(position, QVariant::fromValue<qlonglong>(data));
+  return 0;
+}
+
+std::intptr_t CComboBox::GetItemData(int position) const {
+  DropDownList* list = ListOf(*this);
+  if (!list || position < 0 || position >= list->count()) return kErr;
+  return static_cast<std::intptr_t>(list->itemData(position).toLongLong());
+}
+
+int CComboBox::SetCurSel(int position) {
+  DropDownList* list = ListOf(*this);
+  if (!list) return kErr;
+  if (position < 0 || position >= list->count()) {
+    list->SelectQuietly(-1);
+    return kErr;
+  }
+  list->SelectQuietly(position);
+  return position;
+}
+
+int CComboBox::GetCurSel() const {
+  DropDownList* list = ListOf(*this);
+  return list && list->currentIndex() >= 0 ? list->currentIndex() : kErr;
+}
+
+void CComboBox::GetLBText(int position, std::string& text) const {
+  DropDownList* list = ListOf(*this);
+  text.clear();
+  if (list && position >= 0 && position < list->count())
+    text = list->itemText(position).toLatin1().toStdString();
+}
+
+int CComboBox::SetDroppedWidth(int width) {
+  DropDownList* list = ListOf(*this);
+  if (!list) return kErr;
+  list->SetDroppedWidth(width);
+  return width;
+}
+
+int CComboBox::GetDroppedWidth() const {
+  DropDownList* list = ListOf(*this);
+  return list ? qMax(list->DroppedWidth(), list->width()) : kErr;
+}
