@@ -123,7 +123,7 @@ def main():
     for case in range(args.cases):
         kind = rnd.choice(["standard", "minimal", "recommended"])
         pool = rnd.choice([rnd.randint(0, 60), rnd.randint(1, 1000), rnd.randint(1, 4294967295)])
-        picks = rnd.randint(0, min(pool, 12))
+        picks = rnd.randint(0, min(pool, rnd.choice([12, 12, 120])))  # 120: the large-ticket path
         tickets = rnd.choice([0, 1, 2, 5, 40, 251])
         seed = rnd.choice(special_seeds + [rnd.randint(0, 4294967295)] * 5)
         model = Model()
