@@ -15,6 +15,7 @@
 #include "Output.h"
 #include "Progress.h"
 #include "TicketBatch.h"
+#include "TicketStream.h"
 
 #ifndef NUMBRADO_VERSION
 #define NUMBRADO_VERSION "unknown"
@@ -82,6 +83,7 @@ constexpr std::string_view kLotteriesHelp =
     "  -h, --help           show this help\n";
 
 enum class Format { Text, Csv, Json };
+
 
 struct GeneratorName {
   std::string_view name;
@@ -226,54 +228,6 @@ void AppendJsonHead(std::string& out, const DrawRequest& request) {
   out += ", \"tickets\": [";
 }
 
-// Draws the batch and streams it; every few thousand draws the progress bar
-// gets a look in.
-template <typename WriteTicket>
-void StreamTickets(GeneratorSet& generators, const DrawRequest& request, WriteTicket writeTicket) {
-  Progress progress(request.tickets, ProgressWanted(request.output.empty() || request.output == "-"));
-  const std::uint32_t stride = std::max<std::uint32_t>(1, 16384 / (std::min(request.picks, 16384u) + 1));
-  std::uint32_t untilUpdate = stride;
-  TicketDrawer drawer(request.picks, request.pool, request.generator.kind);
-  for (std::uint32_t i = 0; i < request.tickets; ++i) {
-    drawer.Draw(generators, nullptr);
-    writeTicket(drawer.Numbers(), i);
-    if (--untilUpdate == 0) {
-      untilUpdate = stride;
-      progress.Update(std::uint64_t{i} + 1);
-    }
-  }
-  progress.Finish();
-}
-
-// The batch text of the desktop program: a tab after every number, CR LF
-// after every ticket.
-void WriteTextTicket(Output& out, const std::vector<std::uint32_t>& numbers) {
-  if (numbers.size() <= (Output::kMaxRoom - 2) / 11) {
-    char* p = out.Room(numbers.size() * 11 + 2);
-    for (std::uint32_t v : numbers) {
-      p = Output::WriteDecimal(p, v);
-      *p++ = '\t';
-    }
-    *p++ = '\r';
-    *p++ = '\n';
-    out.Commit(p);
-    return;
-  }
-  for (std::uint32_t v : numbers) {
-    out.AppendDecimal(v);
-    out.Append('\t');
-  }
-  out.Append("\r\n");
-}
-
-// Numbers with a separator between them (csv, json).
-void WriteSeparated(Output& out, const std::vector<std::uint32_t>& numbers, std::string_view separator) {
-  for (std::size_t j = 0; j < numbers.size(); ++j) {
-    if (j > 0) out.Append(separator);
-    out.AppendDecimal(numbers[j]);
-  }
-}
-
 int RunDraw(std::span<const std::string_view> args) {
   bool help = false;
   DrawRequest request = ParseDraw(args, help);
@@ -301,27 +255,20 @@ int RunDraw(std::span<const std::string_view> args) {
   }
 
   Output out(request.output);
+  Progress progress(request.tickets, ProgressWanted(request.output.empty() || request.output == "-"));
+  const TicketSpec spec{request.picks, request.pool, request.generator.kind, request.tickets};
   switch (request.format) {
     case Format::Text:
-      StreamTickets(generators, request, [&](const std::vector<std::uint32_t>& numbers, std::uint32_t) {
-        WriteTextTicket(out, numbers);
-      });
+      StreamTickets(generators, spec, kTextStyle, out, progress);
       break;
     case Format::Csv:
-      StreamTickets(generators, request, [&](const std::vector<std::uint32_t>& numbers, std::uint32_t) {
-        WriteSeparated(out, numbers, ",");
-        out.Append('\n');
-      });
+      StreamTickets(generators, spec, kCsvStyle, out, progress);
       break;
     case Format::Json: {
       std::string head;
       AppendJsonHead(head, request);
       out.Append(head);
-      StreamTickets(generators, request, [&](const std::vector<std::uint32_t>& numbers, std::uint32_t i) {
-        out.Append(i == 0 ? "[" : ", [");
-        WriteSeparated(out, numbers, ", ");
-        out.Append(']');
-      });
+      StreamTickets(generators, spec, kJsonStyle, out, progress);
       std::string tail = "], \"odds\": ";
       AppendJsonString(tail, FormatOdds(request.picks, request.pool));
       tail += "}\n";
@@ -329,6 +276,7 @@ int RunDraw(std::span<const std::string_view> args) {
       break;
     }
   }
+  progress.Finish();
   out.Close();
   return kExitOk;
 }

@@ -1,8 +1,7 @@
 #include "Output.h"
 
-#include <cerrno>
 #include <algorithm>
-#include <array>
+#include <cerrno>
 #include <cstring>
 
 #ifdef _WIN32
@@ -14,52 +13,6 @@
 #include "Errors.h"
 
 namespace numbrado::cli {
-namespace {
-
-// "00" to "99": two digits per division.
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-int DigitCount(std::uint32_t v) {
-  int n = 1;
-  while (v >= 10) {
-    v /= 10;
-    ++n;
-  }
-  return n;
-}
-
-}  // namespace
-
-char* Output::WriteDecimal(char* p, std::uint32_t v) {
-  if (v < 10) {
-    *p = static_cast<char>('0' + v);
-    return p + 1;
-  }
-  if (v < 100) {
-    std::memcpy(p, &kDigitPairs[2 * v], 2);
-    return p + 2;
-  }
-  char* const end = p + DigitCount(v);
-  char* q = end;
-  while (v >= 100) {
-    q -= 2;
-    std::memcpy(q, &kDigitPairs[2 * (v % 100)], 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    std::memcpy(q - 2, &kDigitPairs[2 * v], 2);
-  } else {
-    q[-1] = static_cast<char>('0' + v);
-  }
-  return end;
-}
 
 Output::Output(const std::string& path) : data_(new char[kBlockBytes + kMaxRoom]) {
   if (path.empty() || path == "-") {

@@ -2,9 +2,11 @@
 // large blocks from one reused buffer, every write checked.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +54,16 @@ class Output {
   static char* WriteDecimal(char* p, std::uint32_t v);
 
  private:
+  // "00" to "99": two digits per division.
+  static constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+      pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
+
   [[noreturn]] void Fail(int error);
 
   std::FILE* file_ = nullptr;
@@ -60,5 +72,31 @@ class Output {
   std::unique_ptr<char[]> data_;  // kBlockBytes + kMaxRoom
   std::size_t used_ = 0;
 };
+
+inline char* Output::WriteDecimal(char* p, std::uint32_t v) {
+  if (v < 10) {
+    *p = static_cast<char>('0' + v);
+    return p + 1;
+  }
+  if (v < 100) {
+    std::memcpy(p, &kDigitPairs[2 * v], 2);
+    return p + 2;
+  }
+  int digits = 3;
+  for (std::uint32_t rest = v / 1000; rest != 0; rest /= 10) ++digits;
+  char* const end = p + digits;
+  char* q = end;
+  while (v >= 100) {
+    q -= 2;
+    std::memcpy(q, &kDigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    std::memcpy(q - 2, &kDigitPairs[2 * v], 2);
+  } else {
+    q[-1] = static_cast<char>('0' + v);
+  }
+  return end;
+}
 
 }  // namespace numbrado::cli

@@ -198,6 +198,13 @@ const BatchRow kBatches[] = {
     {99, GeneratorKind::Standard, "standard", 80, 100, 30, "large ticket path"},
     {1, GeneratorKind::Minimal, "minimal", 9000, 9000, 1, "one line longer than the output block's room"},
     {3, GeneratorKind::Standard, "standard", 6, 49, 120000, "several output blocks"},
+    // Pools up to 64 are drawn as a 64-bit set; its edges:
+    {11, GeneratorKind::Recommended, "recommended", 64, 64, 3, "the whole pool of 64: the top bit"},
+    {12, GeneratorKind::Minimal, "minimal", 20, 64, 200, ""},
+    {13, GeneratorKind::Standard, "standard", 1, 1, 5, "a pool of one"},
+    {14, GeneratorKind::Recommended, "recommended", 0, 10, 3, "empty tickets"},
+    {15, GeneratorKind::Standard, "standard", 1, 65, 300, "just past the set"},
+    {16, GeneratorKind::Minimal, "minimal", 63, 65, 4, ""},
 };
 
 TEST(CliDraw, TextEqualsTheBatchTextByteForByte) {
@@ -234,7 +241,8 @@ TEST(CliDraw, CsvAndJsonHoldTheTicketsOfTheText) {
     // Text "a\tb\t\r\n" is csv "a,b\n" and json "[a, b]".
     std::string expectedCsv, expectedTickets;
     for (const std::string& line : Lines(EngineText(row.seed, row.kind, row.picks, row.pool, row.tickets))) {
-      std::string numbers = line.substr(0, line.size() - 2);  // drop the last tab and the CR
+      // Drop the last tab and the CR; an empty ticket is the CR alone.
+      const std::string numbers = line.size() >= 2 ? line.substr(0, line.size() - 2) : "";
       std::string c, j;
       for (char ch : numbers) {
         c += ch == '\t' ? ',' : ch;

@@ -1,0 +1,115 @@
+#include "TicketStream.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "TicketBatch.h"
+
+namespace numbrado::cli {
+namespace {
+
+// Pools of up to 64 numbers keep the ticket as a set of bits, bit v-1 for
+// the number v: the same draws as TicketDrawer makes, and reading the bits
+// upwards gives the same ascending order. TicketDrawer's insertion sort
+// mispredicts a branch on almost every number, which on a 6-of-49 ticket
+// costs more than the draws themselves.
+constexpr std::uint32_t kSmallPool = 64;
+
+std::uint64_t DrawSmallPoolTicket(GeneratorSet& generators, const TicketSpec& spec) {
+  std::uint64_t set = 0;
+  for (std::uint32_t held = 0; held < spec.picks;) {
+    const std::uint64_t bit = std::uint64_t{1} << (generators.DrawNumber(spec.kind, spec.pool) - 1);
+    held += (set & bit) == 0 ? 1u : 0u;
+    set |= bit;
+  }
+  return set;
+}
+
+char* Copy(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+class TicketWriter {
+ public:
+  TicketWriter(Output& out, const TicketStyle& style) : out_(out), style_(style) {
+    // Each small number with its separator, ready to copy as one 8-byte cell.
+    for (std::uint32_t v = 1; v <= kSmallPool; ++v) {
+      char* end = Copy(Output::WriteDecimal(cells_[v].data(), v), style.separator);
+      cellLength_[v] = static_cast<std::uint8_t>(end - cells_[v].data());
+    }
+    edges_ = std::max(style.firstOpen.size(), style.open.size()) + style.close.size();
+  }
+
+  void WriteSet(std::uint64_t set, bool first) {
+    char* p = Copy(out_.Room(edges_ + kSmallPool * kCell), first ? style_.firstOpen : style_.open);
+    const bool any = set != 0;
+    for (; set != 0; set &= set - 1) {
+      const auto v = static_cast<std::uint32_t>(std::countr_zero(set)) + 1;
+      std::memcpy(p, cells_[v].data(), kCell);
+      p += cellLength_[v];
+    }
+    if (any && !style_.separatorAfterLast) p -= style_.separator.size();
+    out_.Commit(Copy(p, style_.close));
+  }
+
+  void Write(std::span<const std::uint32_t> numbers, bool first) {
+    const std::size_t perNumber = 10 + style_.separator.size();
+    if (numbers.size() <= (Output::kMaxRoom - edges_) / perNumber) {
+      char* p = Copy(out_.Room(edges_ + numbers.size() * perNumber), first ? style_.firstOpen : style_.open);
+      for (std::uint32_t v : numbers) p = Copy(Output::WriteDecimal(p, v), style_.separator);
+      if (!numbers.empty() && !style_.separatorAfterLast) p -= style_.separator.size();
+      out_.Commit(Copy(p, style_.close));
+      return;
+    }
+    // A huge ticket goes out piece by piece.
+    out_.Append(first ? style_.firstOpen : style_.open);
+    for (std::size_t j = 0; j < numbers.size(); ++j) {
+      out_.AppendDecimal(numbers[j]);
+      if (j + 1 < numbers.size() || style_.separatorAfterLast) out_.Append(style_.separator);
+    }
+    out_.Append(style_.close);
+  }
+
+ private:
+  static constexpr std::size_t kCell = 8;
+  Output& out_;
+  const TicketStyle& style_;
+  std::array<std::array<char, kCell>, kSmallPool + 1> cells_{};
+  std::array<std::uint8_t, kSmallPool + 1> cellLength_{};
+  std::size_t edges_ = 0;
+};
+
+}  // namespace
+
+void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle& style,
+                   Output& out, Progress& progress) {
+  TicketWriter writer(out, style);
+  // The clock is read about every 16384 draws.
+  const std::uint32_t stride = std::max<std::uint32_t>(1, 16384 / (std::min(spec.picks, 16384u) + 1));
+  std::uint32_t untilUpdate = stride;
+  auto ticketDone = [&](std::uint32_t i) {
+    if (--untilUpdate == 0) {
+      untilUpdate = stride;
+      progress.Update(std::uint64_t{i} + 1);
+    }
+  };
+
+  if (spec.pool <= kSmallPool) {
+    for (std::uint32_t i = 0; i < spec.tickets; ++i) {
+      writer.WriteSet(DrawSmallPoolTicket(generators, spec), i == 0);
+      ticketDone(i);
+    }
+    return;
+  }
+  TicketDrawer drawer(spec.picks, spec.pool, spec.kind);
+  for (std::uint32_t i = 0; i < spec.tickets; ++i) {
+    drawer.Draw(generators, nullptr);
+    writer.Write(drawer.Numbers(), i == 0);
+    ticketDone(i);
+  }
+}
+
+}  // namespace numbrado::cli

@@ -1,0 +1,43 @@
+// Drawing a batch ticket by ticket and writing each ticket straight into
+// the output block: constant memory for any number of tickets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "Generators.h"
+#include "Output.h"
+#include "Progress.h"
+
+namespace numbrado::cli {
+
+// How one ticket is written.
+struct TicketStyle {
+  std::string_view firstOpen;  // before the first ticket's numbers
+  std::string_view open;       // before every later ticket's numbers
+  std::string_view separator;  // after each number
+  bool separatorAfterLast;     // ... the last one included
+  std::string_view close;      // after the numbers
+};
+
+// A tab after every number, CR LF after every ticket: the desktop batch text.
+inline constexpr TicketStyle kTextStyle{"", "", "\t", true, "\r\n"};
+inline constexpr TicketStyle kCsvStyle{"", "", ",", false, "\n"};
+inline constexpr TicketStyle kJsonStyle{"[", ", [", ", ", false, "]"};
+
+struct TicketSpec {
+  std::uint32_t picks;
+  std::uint32_t pool;
+  GeneratorKind kind;
+  std::uint32_t tickets;
+};
+
+// Draws spec.tickets tickets from `generators` (already reseeded, the batch
+// already checked) and writes them to `out` in `style`. The tickets are
+// those of GenerateTickets, number for number.
+void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle& style,
+                   Output& out, Progress& progress);
+
+}  // namespace numbrado::cli
