@@ -2,7 +2,9 @@
 # Times 10 million 6-of-49 tickets written to /dev/null by numbrado-cli and
 # by a plain Python loop (random.sample, sorted, the same text: a tab after
 # every number, CR LF after every ticket), and prints both times and the
-# ratio. Goal: numbrado-cli at least 100 times faster.
+# ratio. Goal: numbrado-cli at least 100 times faster. The verdict is
+# printed; the exit status is 0 whatever it says (timings on a shared
+# machine are no pass/fail test).
 #
 #   bench/compare_python.sh PATH-TO-numbrado-cli [--quick]
 #
@@ -49,7 +51,6 @@ else
   echo "python3 random.sample loop: $(seconds $py_ns) s"
 fi
 
-status=0
 for generator in recommended standard minimal; do
   best=0
   for _ in $(seq $runs); do
@@ -60,10 +61,9 @@ for generator in recommended standard minimal; do
   done
   ratio=$(awk -v p="$py_ns" -v c="$best" 'BEGIN { printf "%.0f", p / c }')
   verdict="goal met"
-  [ "$ratio" -ge 100 ] || { verdict="below the goal of 100"; status=1; }
+  [ "$ratio" -ge 100 ] || verdict="below the goal of 100"
   default=""
   [ $generator = recommended ] && default=" (the default)"
   printf 'numbrado-cli --generator %-12s %s s   ratio %s  %s%s\n' \
     "$generator" "$(seconds $best)" "$ratio" "$verdict" "$default"
 done
-exit $status
