@@ -107,6 +107,7 @@ void PickerController::Draw() {
   }
   // Only a Close made during this batch may stop it.
   abort_ = false;
+  hookCalls_ = 0;
   const bool busy = IsBusyBatch(fields_.tickets);
   if (busy) view_.EnableInputs(false);
   view_.SetOutputText(kGeneratingText);
@@ -138,7 +139,12 @@ void PickerController::Draw() {
 }
 
 bool PickerController::YieldToWindow() {
-  if (view_.HasPendingMessages()) view_.PumpMessages();
+  // The window is asked once every kDrawsPerQueueLook draws, the first draw
+  // included: a fraction of a microsecond apart, which nobody can see, while
+  // asking after every draw would make a busy batch a quarter slower.
+  if (hookCalls_++ % kDrawsPerQueueLook == 0 && view_.HasPendingMessages()) {
+    view_.PumpMessages();
+  }
   return abort_;
 }
 

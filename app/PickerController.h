@@ -100,6 +100,8 @@ class PickerController {
   GeneratorSet generators_;
   bool abort_ = false;
   bool drawing_ = false;
+  std::uint32_t hookCalls_ = 0;  // in the running batch
+  static constexpr std::uint32_t kDrawsPerQueueLook = 16;
 };
 
 }  // namespace numbrado

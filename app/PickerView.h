@@ -50,7 +50,7 @@ class PickerView {
   // caption); returns when the user has closed it.
   virtual void ShowWarning(const std::string& text) = 0;
 
-  // The busy-mode pump. A busy batch asks this after every drawn number and
+  // The busy-mode pump. A busy batch asks this every 16th drawn number and
   // calls PumpMessages only when it says true, so it must be cheap: a queue
   // status look (Win32 GetQueueStatus), or, where the toolkit cannot tell,
   // a clock check that says true every few milliseconds. Saying true too

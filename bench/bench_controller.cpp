@@ -1,7 +1,7 @@
 // What busy mode costs: the same 10000 tickets drawn through the controller
-// as one busy batch (the hook asks the view after every draw) and as forty
-// quiet batches of 250 (no hook). items_per_second is tickets per second;
-// busy / quiet time per ticket is the overhead of the hook.
+// as one busy batch (the hook runs after every draw and asks the view whether
+// anything waits every 16th) and as forty quiet batches of 250 (no hook).
+// items_per_second is tickets per second; busy / quiet time is the overhead.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -44,7 +44,7 @@ void BM_QuietBatches(benchmark::State& state) {
 }
 BENCHMARK(BM_QuietBatches)->Unit(benchmark::kMillisecond);
 
-// Nothing waiting: the hook's cheap check says so after every draw.
+// Nothing waiting: the view's cheap check says so.
 void BM_BusyBatch(benchmark::State& state) {
   Picker picker;
   for (auto _ : state) picker.Draw(kTickets);
@@ -55,14 +55,14 @@ void BM_BusyBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyBatch)->Unit(benchmark::kMillisecond);
 
-// For comparison: a view that enters its (empty) pump after every draw.
-void BM_BusyBatchPumpEveryDraw(benchmark::State& state) {
+// For comparison: a view that always has something waiting (an empty pump).
+void BM_BusyBatchAlwaysPumping(benchmark::State& state) {
   Picker picker;
   picker.view.onPump = [] {};
   for (auto _ : state) picker.Draw(kTickets);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTickets);
 }
-BENCHMARK(BM_BusyBatchPumpEveryDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyBatchAlwaysPumping)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace numbrado

@@ -219,7 +219,9 @@ TEST_F(PickerControllerTest, MoreThan250TicketsDisableTheInputsForTheBatch) {
     // The hook runs after every draw of a busy batch only, and pumps with the
     // inputs disabled.
     if (row.busy) {
-      EXPECT_GE(view.pendingChecks, 6u * row.tickets);
+      // Asked every 16th draw; a ticket takes 6 draws plus duplicates.
+      EXPECT_GE(view.pendingChecks * 16, 6u * row.tickets);
+      EXPECT_LE(view.pendingChecks * 16, 2 * 6u * row.tickets);
       EXPECT_EQ(view.pumps, view.pendingChecks);
       EXPECT_FALSE(enabledInPump);
     } else {
@@ -236,7 +238,7 @@ TEST_F(PickerControllerTest, HookPumpsOnlyWhenSomethingIsWaiting) {
   view.pumps = 0;
   Type(PickerField::Tickets, "300");
   controller.OnDoItNow();  // no onPump: nothing ever waits
-  EXPECT_GE(view.pendingChecks, 300u * 6u);
+  EXPECT_GE(view.pendingChecks * 16, 300u * 6u);
   EXPECT_EQ(view.pumps, 0u);
 }
 
