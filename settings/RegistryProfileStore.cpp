@@ -1,5 +1,8 @@
 #include "RegistryProfileStore.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 
 #include <utility>

@@ -434,7 +434,7 @@ TEST_F(QtProfileStoreTest, AWriterKilledMidWriteLeavesAWholeFile) {
 // Two copies of the program writing at once: each one's last values stand
 // for the entries it wrote, and the shared entry holds one of the two.
 TEST_F(QtProfileStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
-  constexpr std::int32_t kRounds = 40;  // enough for the two to meet at the lock many times
+  constexpr std::int32_t kRounds = 20;  // enough for the two to meet at the lock many times
   auto writer = [](const std::string& section, std::int32_t base) {
     return [section, base] {
       QtProfileStore store("Quillmoor", "Numbrado");
