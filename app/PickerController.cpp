@@ -1,6 +1,7 @@
 #include "PickerController.h"
 
 #include <chrono>
+#include <new>
 #include <utility>
 
 #include "Odds.h"
@@ -114,9 +115,15 @@ void PickerController::Draw() {
   const GeneratorKind kind = SelectedKind();
 
   drawing_ = true;
-  TicketBatchResult result = GenerateTickets(generators_, fields_.picks, fields_.pool,
-                                             fields_.tickets, kind,
-                                             [this] { return YieldToWindow(); });
+  TicketBatchResult result;
+  try {
+    result = GenerateTickets(generators_, fields_.picks, fields_.pool, fields_.tickets, kind,
+                             [this] { return YieldToWindow(); });
+  } catch (const std::bad_alloc&) {
+    // The engine bounds the text, but the machine may still have less to give.
+    result.outcome = TicketBatchResult::Outcome::Refused;
+    result.reason = kOutOfMemoryMessage;
+  }
   drawing_ = false;
 
   switch (result.outcome) {

@@ -46,6 +46,8 @@ inline constexpr const char* kStandardName = "Standard";
 
 inline constexpr const char* kPicksTooLargeMessage = "Picks must be smaller than set size";
 inline constexpr const char* kGeneratingText = "Generating...";
+inline constexpr const char* kOutOfMemoryMessage =
+    "There is not enough memory to draw this many tickets. Choose fewer tickets.";
 
 class PickerController {
  public:

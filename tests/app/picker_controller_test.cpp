@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <new>
 #include <tuple>
 #include <utility>
 #include <string>
@@ -603,6 +604,27 @@ TEST_F(PickerControllerTest, BatchTheEngineRefusesKeepsThePreviousOutput) {
     EXPECT_EQ(v.Text(PickerField::Tickets), row.tickets);  // the values in effect, normalised
     EXPECT_FALSE(c.Drawing());
   }
+}
+
+// Memory running out while the batch is built (here thrown from the pump,
+// which runs inside the batch) is reported like a refused batch.
+TEST_F(PickerControllerTest, BatchThatRunsOutOfMemoryIsReportedAndLeavesInputsUsable) {
+  Start();
+  const PickerFields before = controller.Fields();
+  Type(PickerField::Tickets, "300");
+  view.onPump = [] { throw std::bad_alloc(); };
+  controller.OnDoItNow();
+  EXPECT_EQ(view.calls, (Calls{"ReadFields", "EnableInputs(false)", kGenerating, "WriteFields",
+                               "EnableInputs(true)",
+                               std::string("ShowWarning(") + kOutOfMemoryMessage + ")"}));
+  EXPECT_EQ(Shown(PickerField::Output), before.output);
+  EXPECT_FALSE(controller.Drawing());
+
+  view.onPump = nullptr;
+  controller.OnDoItNow();  // the next batch runs normally
+  EXPECT_EQ(std::count(controller.Fields().output.begin(), controller.Fields().output.end(),
+                       '\n'),
+            300);
 }
 
 TEST(PickerControllerClock, SystemClockIsSecondsSince1970) {
