@@ -474,12 +474,16 @@ TEST_F(QtProfileStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
   EXPECT_EQ(reread.status(), QSettings::NoError);
 }
 
-// Another program editing the file between two operations, even within the
-// same clock tick and to a value of the same length.
+// Another program editing the file between two operations, to a value of the
+// same length. QSettings keeps each file parsed per process and rereads it
+// when its size or its modification time, in milliseconds, has changed: an
+// edit of the same size within the same millisecond as the version it holds
+// would go unseen, so the edits here come a few milliseconds apart.
 TEST_F(QtProfileStoreTest, AnEditOfTheFileIsSeenByTheNextRead) {
   ASSERT_TRUE(store_.WriteInt("", "Polls", 5));
   EXPECT_EQ(store_.GetInt("", "Polls", 1), 5u);
   for (int v = 6; v <= 9; ++v) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const int status = RunInChild([&] { WriteAll(File(), "[General]\nPolls=" + std::to_string(v) + "\n"); });
     ASSERT_EQ(status, 0);
     EXPECT_EQ(store_.GetInt("", "Polls", 1), static_cast<std::uint32_t>(v));
