@@ -76,7 +76,7 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
   setWindowTitle(Latin1(tmpl.caption));
   setModal(true);
   setWindowModality(Qt::ApplicationModal);
-  const bool resizable = (tmpl.style & st::kThickFrame) != 0;
+  resizable_ = (tmpl.style & st::kThickFrame) != 0;
   Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
   if (tmpl.style & st::kSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (tmpl.style & st::kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
@@ -189,7 +189,7 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
   }
 
   const QRect client = UnitsToPixels(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
-  if (resizable) {
+  if (resizable_) {
     resize(client.size());
   } else {
     setFixedSize(client.size());
@@ -273,8 +273,13 @@ void DialogHost::MoveOuter(int x, int y, int width, int height) {
                                : appliedMargins_;
   appliedMargins_ = margins;
   const QSize old = size();
-  resize(qMax(0, width - margins.left() - margins.right()),
-         qMax(0, height - margins.top() - margins.bottom()));
+  const QSize client(qMax(0, width - margins.left() - margins.right()),
+                     qMax(0, height - margins.top() - margins.bottom()));
+  // A fixed frame stops the user, not the program (as on Win32).
+  if (resizable_)
+    resize(client);
+  else
+    setFixedSize(client);
   move(x, y);  // a window's position is its frame's
   if (!isVisible() && size() != old && built_) owner_.OnSize(this->width(), this->height());
 }

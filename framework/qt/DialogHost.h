@@ -76,6 +76,7 @@ class DialogHost : public QDialog {
   std::vector<QWidget*> controls_;  // template order
   QMenu* systemMenu_ = nullptr;
   bool built_ = false;
+  bool resizable_ = true;  // a thick frame; otherwise only the program sizes it
   bool ended_ = false;
   int endCode_ = 0;
   std::optional<QRect> pendingOuter_;  // the outer rectangle asked for
