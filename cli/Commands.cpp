@@ -59,7 +59,7 @@ constexpr std::string_view kDrawHelp =
     "                          after every ticket, as the desktop program shows it;\n"
     "                          csv: numbers separated by commas, LF line endings;\n"
     "                          json: one object with the tickets and the odds\n"
-    "  -o, --output FILE       write to FILE (created or truncated)\n"
+    "  -o, --output FILE       write to FILE (created or truncated); - is stdout\n"
     "  -h, --help              show this help\n"
     "\n"
     "A batch the chosen generator can never complete is refused (exit status 1).\n";
