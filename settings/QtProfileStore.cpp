@@ -161,7 +161,12 @@ bool QtProfileStore::WriteInt(const std::string& section, const std::string& ent
   settings.sync();  // under QSettings' lock file: a temporary file renamed over the old one
   if (settings.status() == QSettings::NoError) return true;
   // Failed after all (a full disk): take the change back out of the cache.
-  settings.setValue(key, before);
+  // Removing a key also removes the group of the same name, so a value named
+  // like a section is set back to what it was instead.
+  settings.beginGroup(key);
+  const bool namesAGroup = !settings.allKeys().isEmpty();
+  settings.endGroup();
+  if (before.isValid() || namesAGroup) settings.setValue(key, before); else settings.remove(key);
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -388,6 +389,35 @@ TEST_F(QtProfileStorePermissionTest, AnUnwritableConfigHomeRefusesWrites) {
     EXPECT_FALSE(store.WriteInt("", "Polls", 6));
     EXPECT_EQ(store.GetInt("", "Polls", 1), 1u);
     EXPECT_FALSE(fs::exists(config / "Quillmoor"));
+  });
+}
+
+// A write that fails only while the file is written (as on a full disk, here
+// a file-size limit) is taken back: neither seen later nor stored later.
+TEST_F(QtProfileStorePermissionTest, AWriteThatFailsMidwayIsTakenBack) {
+  InOwnFolder([](const fs::path& config) {
+    QtProfileStore store("Quillmoor", "Numbrado");
+    ASSERT_TRUE(store.WriteInt("", "Polls", 5));
+    const fs::path file = config / "Quillmoor" / "Numbrado.ini";
+    const std::string before = ReadAll(file);
+
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    EXPECT_FALSE(store.WriteInt("", "Lottery", 3));
+    EXPECT_FALSE(store.WriteInt("", "Polls", 6));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(store.GetInt("", "Lottery", 0), 0u);
+    EXPECT_EQ(store.GetInt("", "Polls", 1), 5u);
+    EXPECT_TRUE(store.WriteInt("NumbradoDlg.cpp", "left", 1));
+    EXPECT_EQ(store.GetInt("", "Lottery", 0), 0u);
+    EXPECT_EQ(store.GetInt("", "Polls", 1), 5u);
+    EXPECT_EQ(ReadAll(file), "[General]\nPolls=5\n\n[NumbradoDlg.cpp]\nleft=1\n");
   });
 }
 
