@@ -86,13 +86,16 @@ void WriteAll(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
+constexpr int kCannotDropRoot = 77;
+
 // Runs body in a child process and gives its exit status; the child reports
 // gtest failures on the shared output and exits 1 when there were any.
 int RunInChild(const std::function<void()>& body, bool asNobody = false) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (asNobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    if (asNobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(kCannotDropRoot);
     body();
     std::fflush(nullptr);
     ::_exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -337,6 +340,7 @@ class QtProfileStorePermissionTest : public ::testing::Test {
           fs::remove_all(pattern);
         },
         /*asNobody=*/true);
+    if (status == kCannotDropRoot) GTEST_SKIP() << "root that cannot become nobody: permissions do not apply";
     EXPECT_EQ(status, 0);
   }
 };
