@@ -264,6 +264,14 @@ void DialogHost::MoveOuter(int x, int y, int width, int height) {
   height = qBound(0, height, qMax(2 * desktop.height(), 480));
   x = qBound(-32768, x, 32767);
   y = qBound(-32768, y, 32767);
+  // Only a change of size needs the frame: before the window manager has
+  // framed the window the frame is unknown, and a plain move (centring, the
+  // shift below it) must keep the size the template gave.
+  const QRect outer = frameGeometry();
+  if (outer.width() == width && outer.height() == height) {
+    move(x, y);
+    return;
+  }
   pendingOuter_ = QRect(x, y, width, height);
   const QMargins margins = frameGeometry().isValid() && isVisible()
                                ? QMargins(geometry().left() - frameGeometry().left(),
@@ -326,7 +334,16 @@ void DialogHost::accept() { RouteCommand(kIdOk, Notify::Clicked); }
 
 void DialogHost::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-    if (CWinApp* app = AfxGetApp()) app->WinHelpA(kHelpDialogBase + static_cast<unsigned>(owner_.GetTemplateId()));
+    if (CWinApp* app = AfxGetApp())
+      app->WinHelpA(kHelpDialogBase + static_cast<unsigned>(owner_.GetTemplateId()));
+    return;
+  }
+  // The system menu from the keyboard: the menu key, or Shift+F10 as on
+  // desktops without one (the window manager keeps Alt+Space).
+  const bool menuKey = event->key() == Qt::Key_Menu ||
+                       (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+  if (menuKey && systemMenu_) {
+    systemMenu_->popup(mapToGlobal(QPoint(0, 0)));
     return;
   }
   QDialog::keyPressEvent(event);

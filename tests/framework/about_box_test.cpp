@@ -49,7 +49,8 @@ TEST_F(AboutBoxTest, OkSavesItsRectangleInTheApplicationKeyAndEscDoesNot) {
     const std::intptr_t result = RunModal(about, [&](DialogHost& host) {
       CWnd(&host).GetWindowRect(&first);
       // First opening: centred on the desktop, then half its height lower.
-      const int width = first.Width(), height = first.Height();
+      // Placed before the window was framed: by its size without the frame.
+      const int width = host.width(), height = host.height();
       EXPECT_EQ(first.left, (2 * screen.left() + screen.width()) / 2 - width / 2);
       EXPECT_EQ(first.top, (2 * screen.top() + screen.height()) / 2 - height / 2 + height / 2);
       QTest::keyClick(&host, Qt::Key_Return);  // the default button, OK

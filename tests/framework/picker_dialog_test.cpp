@@ -366,6 +366,10 @@ TEST_F(PickerDialogTest, TheContextMenuEndsWithTheAboutEntry) {
     EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
     EXPECT_EQ(actions.back()->text().toStdString(), "&About Numbrado...");
     EXPECT_EQ(actions.back()->data().toUInt(), 16u);
+    // The keyboard opens it too: Shift+F10 or the menu key.
+    QTest::keyClick(Edit(host, IDC_SEED), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(WaitFor([&] { return host.SystemMenu()->isVisible(); }));
+    host.SystemMenu()->hide();
     watcher_.dialogs.clear();
     actions.back()->trigger();
     EXPECT_EQ(watcher_.dialogs, std::vector<std::string>{"About Numbrado"});
@@ -434,7 +438,8 @@ TEST_F(PickerDialogTest, NothingSavedOpensCentredThenHalfItsHeightLower) {
   Run([&](DialogHost& host) {
     CRect rect;
     CWnd(&host).GetWindowRect(&rect);
-    const int width = rect.Width(), height = rect.Height();
+    // Placed before the window was framed: by its size without the frame.
+    const int width = host.width(), height = host.height();
     const int left = (screen.left() + screen.left() + screen.width()) / 2 - width / 2;
     const int centredTop = (screen.top() + screen.top() + screen.height()) / 2 - height / 2;
     EXPECT_EQ(rect.left, left);
