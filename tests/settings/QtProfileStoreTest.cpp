@@ -88,6 +88,16 @@ void WriteAll(const fs::path& file, const std::string& text) {
 
 constexpr int kCannotDropRoot = 77;
 
+// Changes the file behind the store's back, as another program would.
+// QSettings keeps each file parsed per process and parses it again when its
+// size or its modification time, in milliseconds, has changed: an edit of the
+// same size within the same millisecond as the version it holds would go
+// unseen, so edits come a few milliseconds apart, as real ones do.
+void EditBehindTheStore(const fs::path& file, const std::string& text) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  WriteAll(file, text);
+}
+
 // Runs body in a child process and gives its exit status; the child reports
 // gtest failures on the shared output and exits 1 when there were any.
 int RunInChild(const std::function<void()>& body, bool asNobody = false) {
@@ -208,7 +218,7 @@ TEST_F(QtProfileStoreTest, OnlyWholeNumbersInThe32BitRangeAreRead) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
-    WriteAll(File(), std::string("[General]\nPolls=") + row.text + "\n");
+    EditBehindTheStore(File(), std::string("[General]\nPolls=") + row.text + "\n");
     EXPECT_EQ(store_.GetInt("", "Polls", kDefault), row.expected);
   }
 }
@@ -240,7 +250,7 @@ TEST_F(QtProfileStoreTest, DamagedFilesGiveDefaultsAndAreMendedByAWrite) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
-    WriteAll(File(), row.text);
+    EditBehindTheStore(File(), row.text);
     EXPECT_EQ(store_.GetInt("", "Polls", 1), row.polls);
     EXPECT_EQ(store_.GetInt("NumbradoDlg.cpp", "left", 0), 0u);
     EXPECT_TRUE(store_.WriteInt("NumbradoDlg.cpp", "left", -8));
@@ -509,16 +519,13 @@ TEST_F(QtProfileStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
 }
 
 // Another program editing the file between two operations, to a value of the
-// same length. QSettings keeps each file parsed per process and rereads it
-// when its size or its modification time, in milliseconds, has changed: an
-// edit of the same size within the same millisecond as the version it holds
-// would go unseen, so the edits here come a few milliseconds apart.
+// same length.
 TEST_F(QtProfileStoreTest, AnEditOfTheFileIsSeenByTheNextRead) {
   ASSERT_TRUE(store_.WriteInt("", "Polls", 5));
   EXPECT_EQ(store_.GetInt("", "Polls", 1), 5u);
   for (int v = 6; v <= 9; ++v) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const int status = RunInChild([&] { WriteAll(File(), "[General]\nPolls=" + std::to_string(v) + "\n"); });
+    const int status =
+        RunInChild([&] { EditBehindTheStore(File(), "[General]\nPolls=" + std::to_string(v) + "\n"); });
     ASSERT_EQ(status, 0);
     EXPECT_EQ(store_.GetInt("", "Polls", 1), static_cast<std::uint32_t>(v));
   }
