@@ -32,6 +32,14 @@ std::int32_t WrappingNegate(std::int32_t v) {
 }  // namespace
 
 std::int32_t LehmerStep(std::int32_t x) {
+  if (x >= 0) {
+    // Schrage's result is 16807x mod (2^31 - 1) for every x; for x >= 0 the
+    // 64-bit product folds to the same value without a division.
+    const std::uint64_t p = std::uint64_t{kLehmerMultiplier} * static_cast<std::uint32_t>(x);
+    std::uint64_t y = (p & 0x7FFFFFFFu) + (p >> 31);
+    if (y >= static_cast<std::uint64_t>(kLehmerModulus)) y -= kLehmerModulus;
+    return static_cast<std::int32_t>(y);
+  }
   const std::int32_t k = x / kSchrageQuotient;
   std::int32_t y = kLehmerMultiplier * (x - kSchrageQuotient * k) - kSchrageRemainder * k;
   if (y < 0) y += kLehmerModulus;

@@ -79,6 +79,15 @@ TEST(Generators, LehmerStepEdges) {
     if (expected < 0) expected += 2147483647;
     EXPECT_EQ(expected, LehmerStep(xi)) << x;
   }
+  // The step is 16807x mod (2^31 - 1) taken non-negative, for every x.
+  std::uint32_t probe = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    probe = probe * 1664525u + 1013904223u;
+    const auto x = static_cast<std::int32_t>(probe);
+    std::int64_t expected = (16807LL * x) % 2147483647LL;
+    if (expected < 0) expected += 2147483647LL;
+    ASSERT_EQ(expected, LehmerStep(x)) << x;
+  }
 }
 
 struct DrawRow {
