@@ -104,9 +104,14 @@ bool AfxMessagesMayBeWaiting() {
   // Qt 6 cannot say whether events wait without handling them, so look at
   // the clock instead: a pump every few milliseconds keeps the window
   // painting and "&Close" answering, and costs one clock read per draw.
+  // The clock itself costs about as much as a draw, so it is read only
+  // every 64th time: a fraction of a microsecond of drawing in between.
   using Clock = std::chrono::steady_clock;
   static Clock::time_point last{};
+  static unsigned calls = 0;
   constexpr auto kSlice = std::chrono::milliseconds(8);
+  constexpr unsigned kCallsPerLook = 64;
+  if (++calls % kCallsPerLook != 1) return false;
   const Clock::time_point now = Clock::now();
   if (now - last < kSlice) return false;
   last = now;
