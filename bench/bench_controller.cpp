@@ -4,6 +4,7 @@
 // items_per_second is tickets per second; busy / quiet time is the overhead.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -17,9 +18,26 @@ namespace {
 constexpr std::uint32_t kTickets = 10000;
 constexpr std::uint32_t kQuietTickets = 250;
 
+// Like the desktop views, which cannot see their queue cheaply: says yes
+// when a few milliseconds have passed since it last did.
+class ClockedView : public RecordingPickerView {
+ public:
+  bool HasPendingMessages() override {
+    ++pendingChecks;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(8)) return false;
+    last_ = now;
+    return true;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_{};
+};
+
+template <typename View = RecordingPickerView>
 struct Picker {
   MemoryProfileStore profile;
-  RecordingPickerView view;
+  View view;
   PickerController controller{view, profile, [] { return 1234567890u; }};
 
   Picker() {
@@ -36,7 +54,7 @@ struct Picker {
 };
 
 void BM_QuietBatches(benchmark::State& state) {
-  Picker picker;
+  Picker<> picker;
   for (auto _ : state) {
     for (std::uint32_t done = 0; done < kTickets; done += kQuietTickets) picker.Draw(kQuietTickets);
   }
@@ -46,7 +64,7 @@ BENCHMARK(BM_QuietBatches)->Unit(benchmark::kMillisecond);
 
 // Nothing waiting: the view's cheap check says so.
 void BM_BusyBatch(benchmark::State& state) {
-  Picker picker;
+  Picker<> picker;
   for (auto _ : state) picker.Draw(kTickets);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTickets);
   state.counters["checks_per_ticket"] =
@@ -57,12 +75,20 @@ BENCHMARK(BM_BusyBatch)->Unit(benchmark::kMillisecond);
 
 // For comparison: a view that always has something waiting (an empty pump).
 void BM_BusyBatchAlwaysPumping(benchmark::State& state) {
-  Picker picker;
+  Picker<> picker;
   picker.view.onPump = [] {};
   for (auto _ : state) picker.Draw(kTickets);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTickets);
 }
 BENCHMARK(BM_BusyBatchAlwaysPumping)->Unit(benchmark::kMillisecond);
+
+// A view that reads the clock each time it is asked.
+void BM_BusyBatchClockedView(benchmark::State& state) {
+  Picker<ClockedView> picker;
+  for (auto _ : state) picker.Draw(kTickets);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTickets);
+}
+BENCHMARK(BM_BusyBatchClockedView)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace numbrado
