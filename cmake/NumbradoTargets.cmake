@@ -16,10 +16,12 @@ if(NUMBRADO_SANITIZE)
   target_link_options(numbrado_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
 
-# numbrado_add_test(<source.cpp> LIBS <libs...> [LABELS <labels...>] [ENV <k=v...>])
+# numbrado_add_test(<source.cpp> LIBS <libs...> [LABELS <labels...>] [ENV <k=v...>]
+#                   [RESOURCE_LOCK <names...>])
 # One test program per source file, named after it; cases found by gtest.
+# Cases of programs that hold the same lock (one shared display) never run at once.
 function(numbrado_add_test source)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ENV;RESOURCE_LOCK" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main
@@ -27,9 +29,11 @@ function(numbrado_add_test source)
   if(CMAKE_CROSSCOMPILING)
     # Listing the cases means running the program, which needs Wine: do it at test time.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENV}")
+                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENV}"
+                                    RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENV}")
+                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENV}"
+                                    RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
 endfunction()
