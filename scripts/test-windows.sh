@@ -47,6 +47,14 @@ if ! boot; then
   rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
   boot
 fi
+# Windows live on a Wine desktop of their own, so focus and activation are
+# Wine's alone (with no X window manager, hiding a window would otherwise wait
+# two seconds for one).
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+timeout 120 wineserver -w
+
 # Keep one wineserver and Wine's own services for the whole run, so each test
 # starts in a blink. They are started here, away from CTest's output pipes:
 # started by the first test instead, they would hold its pipe open and CTest
