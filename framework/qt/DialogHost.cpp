@@ -77,6 +77,7 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
   setModal(true);
   setWindowModality(Qt::ApplicationModal);
   resizable_ = (tmpl.style & st::kThickFrame) != 0;
+  setForeground_ = (tmpl.style & st::kDsSetForeground) != 0;
   Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
   if (tmpl.style & st::kSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (tmpl.style & st::kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
@@ -363,6 +364,10 @@ void DialogHost::resizeEvent(QResizeEvent* event) {
 
 bool DialogHost::event(QEvent* event) {
   const bool handled = QDialog::event(event);
+  if (event->type() == QEvent::Show && setForeground_) {
+    raise();
+    activateWindow();
+  }
   // Once a window manager has framed the window, apply the outer rectangle
   // again with the real frame, so that saved and restored sizes agree.
   if (pendingOuter_ && isVisible() && !isMaximized() &&

@@ -76,7 +76,8 @@ class DialogHost : public QDialog {
   std::vector<QWidget*> controls_;  // template order
   QMenu* systemMenu_ = nullptr;
   bool built_ = false;
-  bool resizable_ = true;  // a thick frame; otherwise only the program sizes it
+  bool resizable_ = true;
+  bool setForeground_ = false;  // DS_SETFOREGROUND: comes to the front when shown  // a thick frame; otherwise only the program sizes it
   bool ended_ = false;
   int endCode_ = 0;
   std::optional<QRect> pendingOuter_;  // the outer rectangle asked for

@@ -94,6 +94,30 @@ TEST_F(PickerDialogTest, BuildsTheTwentyControlsOfTemplate102InOrder) {
   });
 }
 
+TEST_F(PickerDialogTest, EveryLabelFitsItsBoxInTheDialogFont) {
+  // A clipped label is a bug whatever the font ("C&hoose" in 25 x 12 units
+  // is the tightest). Buttons keep a few pixels for their bevel.
+  for (int id : {IDD_NUMBRADO_DIALOG, IDD_ABOUTBOX}) {
+    SCOPED_TRACE(id);
+    const auto* tmpl = res::FindDialogTemplate(id);
+    CDialog dialog(id);
+    RunModal(dialog, [&](DialogHost& host) {
+      for (std::size_t i = 0; i < tmpl->controls.size(); ++i) {
+        const res::ControlTemplate& c = tmpl->controls[i];
+        if (!c.text || c.id == IDC_ODDS || c.id == IDC_BUILDDATE) continue;
+        SCOPED_TRACE(c.text);
+        QString text = QString::fromLatin1(c.text);
+        text.remove(QLatin1Char('&'));
+        QWidget* widget = host.Controls()[i];
+        const int room = widget->width() - (c.kind == res::ControlKind::PushButton ? 6 : 0);
+        EXPECT_LE(widget->fontMetrics().horizontalAdvance(text), room);
+        EXPECT_LE(widget->fontMetrics().height(), widget->height() + 1);
+      }
+      EXPECT_GE(host.font().pixelSize(), 9) << "readable";
+    });
+  }
+}
+
 TEST_F(PickerDialogTest, AccessKeysReachTheControlAfterEachLabel) {
   struct Row {
     Qt::Key key;
@@ -276,6 +300,8 @@ TEST_F(PickerDialogTest, CloseWithARefusedFieldWritesAllTheSameAndStaysOpen) {
     EXPECT_TRUE(host.isVisible());
     EXPECT_TRUE(Has(kSection, "left"));
     EXPECT_EQ(Stored("", "Polls"), 1u);
+    // The dialog goes on: a later busy batch must not stop at once.
+    EXPECT_FALSE(dynamic_cast<CPickerDialog&>(host.Owner()).Controller().AbortRaised());
     profile_.values.clear();
     Type(host, IDC_TICKETS, "2");
     Click(host, 1);
