@@ -16,6 +16,12 @@ run: build
 test: setup
 	@scripts/test.sh
 
+# The Windows program and its installer, cross-built with MinGW-w64:
+# build/windows/app/Numbrado.exe and build/windows/Numbrado-<version>-win64.exe.
+windows: setup
+	cmake --preset windows
+	cmake --build --preset windows --target Numbrado package
+
 bench: build
 	bench/compare_python.sh $(BUILD)/cli/numbrado-cli
 
