@@ -33,6 +33,8 @@ struct ShownBox {
   std::string caption;
   std::string text;
   bool exclamation = false;
+  HWND owner = nullptr;
+  bool ownerEnabled = true;  // while the box was up
 };
 
 inline std::string WindowText(HWND hwnd) { return CWnd(hwnd).GetWindowTextA(); }
@@ -122,6 +124,8 @@ class ModalDriver {
         if (ClassName(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & 0x1F) == SS_ICON)
           box.exclamation |= reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)) == exclamation;
       }
+      box.owner = GetWindow(hwnd, GW_OWNER);
+      box.ownerEnabled = box.owner && IsWindowEnabled(box.owner);
       boxes.push_back(box);
       PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
     }

@@ -272,7 +272,9 @@ TEST_F(PickerWindowTest, RefusedFieldsAreReportedFocusedSelectedAndPutBack) {
 
 TEST_F(PickerWindowTest, PicksAbovePoolWarnAndDrawNothing) {
   std::string before, after, picks;
+  HWND picker = nullptr;
   Run({[&](HWND dialog) {
+    picker = dialog;
     before = Text(dialog, IDC_OUTPUT);
     SetText(dialog, IDC_PICKS, "61");
     Click(dialog, IDC_DOITNOW);
@@ -283,6 +285,8 @@ TEST_F(PickerWindowTest, PicksAbovePoolWarnAndDrawNothing) {
   EXPECT_EQ(driver_.boxes[0].text, "Picks must be smaller than set size");
   EXPECT_EQ(driver_.boxes[0].caption, "Numbrado");
   EXPECT_TRUE(driver_.boxes[0].exclamation);
+  EXPECT_EQ(driver_.boxes[0].owner, picker);
+  EXPECT_FALSE(driver_.boxes[0].ownerEnabled) << "the picker is disabled while the box is up";
   EXPECT_EQ(after, before);
   EXPECT_EQ(picks, "61") << "the typed text stays";
 }
@@ -404,15 +408,25 @@ TEST_F(PickerWindowTest, TheSystemMenuEndsWithTheAboutEntryForCommands16To31) {
 TEST_F(PickerWindowTest, TheAboutBoxSavesItsRectangleOnOkOnly) {
   RECT centred{};
   std::string built, version;
+  bool pickerEnabled = true, iconShown = false;
+  HWND picker = nullptr;
   driver_.onDialog = [&](HWND about) {
     GetWindowRect(about, &centred);
+    pickerEnabled = IsWindowEnabled(picker) != FALSE;
+    EXPECT_EQ(GetWindow(about, GW_OWNER), picker);
     for (HWND c = GetWindow(about, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
       if (GetDlgCtrlID(c) == IDC_BUILDDATE) built = WindowText(c);
       if (WindowText(c).rfind("Numbrado Version", 0) == 0) version = WindowText(c);
+      if (SendMessageA(c, STM_GETICON, 0, 0) != 0) iconShown = true;
     }
     PostMessageA(about, WM_COMMAND, IDOK, 0);
   };
-  Run({[&](HWND dialog) { SendMessageA(dialog, WM_SYSCOMMAND, 16, 0); }});
+  Run({[&](HWND dialog) {
+    picker = dialog;
+    SendMessageA(dialog, WM_SYSCOMMAND, 16, 0);
+  }});
+  EXPECT_FALSE(pickerEnabled) << "modal over the picker";
+  EXPECT_TRUE(iconShown) << "icon 128";
   EXPECT_EQ(version, "Numbrado Version 1.04");
   EXPECT_EQ(built, __DATE__);
   // First opening: centred on the desktop, then half its height lower.
