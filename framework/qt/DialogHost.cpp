@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "Controls.h"
 #include "WinApp.h"
@@ -265,32 +266,55 @@ void DialogHost::MoveOuter(int x, int y, int width, int height) {
   height = qBound(0, height, qMax(2 * desktop.height(), 480));
   x = qBound(-32768, x, 32767);
   y = qBound(-32768, y, 32767);
-  // Only a change of size needs the frame: before the window manager has
-  // framed the window the frame is unknown, and a plain move (centring, the
-  // shift below it) must keep the size the template gave.
+
+  Placement wanted;
+  wanted.position = QPoint(x, y);
+  // Before the window manager has framed the window its frame is unknown: a
+  // plain move (centring, the shift below it) keeps the client size that the
+  // template gave; a new size is an outer size, frame included.
   const QRect outer = frameGeometry();
-  if (outer.width() == width && outer.height() == height) {
-    move(x, y);
-    return;
+  if (outer.width() != width || outer.height() != height)
+    wanted.outerSize = QSize(width, height);
+  if (!isVisible() || placement_) placement_ = wanted;  // asserted again once framed
+  Apply(wanted);
+}
+
+void DialogHost::Apply(const Placement& wanted) {
+  if (wanted.outerSize) {
+    const QMargins margins = isVisible() ? FrameMargins() : QMargins();
+    const QSize client(qMax(0, wanted.outerSize->width() - margins.left() - margins.right()),
+                       qMax(0, wanted.outerSize->height() - margins.top() - margins.bottom()));
+    const QSize old = size();
+    // A fixed frame stops the user, not the program (as on Win32).
+    if (resizable_)
+      resize(client);
+    else
+      setFixedSize(client);
+    if (!isVisible() && size() != old && built_) owner_.OnSize(width(), height());
   }
-  pendingOuter_ = QRect(x, y, width, height);
-  const QMargins margins = frameGeometry().isValid() && isVisible()
-                               ? QMargins(geometry().left() - frameGeometry().left(),
-                                          geometry().top() - frameGeometry().top(),
-                                          frameGeometry().right() - geometry().right(),
-                                          frameGeometry().bottom() - geometry().bottom())
-                               : appliedMargins_;
-  appliedMargins_ = margins;
-  const QSize old = size();
-  const QSize client(qMax(0, width - margins.left() - margins.right()),
-                     qMax(0, height - margins.top() - margins.bottom()));
-  // A fixed frame stops the user, not the program (as on Win32).
-  if (resizable_)
-    resize(client);
-  else
-    setFixedSize(client);
-  move(x, y);  // a window's position is its frame's
-  if (!isVisible() && size() != old && built_) owner_.OnSize(this->width(), this->height());
+  move(wanted.position);  // a window's position is its frame's
+}
+
+bool DialogHost::Placed(const Placement& wanted) const {
+  if (frameGeometry().topLeft() != wanted.position) return false;
+  if (!wanted.outerSize) return true;
+  const QMargins margins = FrameMargins();
+  return size() == QSize(wanted.outerSize->width() - margins.left() - margins.right(),
+                         wanted.outerSize->height() - margins.top() - margins.bottom());
+}
+
+QMargins DialogHost::FrameMargins() const {
+  // What the window manager says its frame takes (_NET_FRAME_EXTENTS), not
+  // frame geometry less client geometry: those two are updated at different
+  // moments, and their difference can be anything in between.
+  const QWindow* window = windowHandle();
+  if (!window) return {};
+  const QMargins margins = window->frameMargins();
+  auto sane = [](int side) { return side >= 0 && side <= 200; };
+  if (!sane(margins.left()) || !sane(margins.top()) || !sane(margins.right()) ||
+      !sane(margins.bottom()))
+    return {};
+  return margins;
 }
 
 int DialogHost::RunModal() {
@@ -368,22 +392,21 @@ bool DialogHost::event(QEvent* event) {
     raise();
     activateWindow();
   }
-  // Once a window manager has framed the window, apply the outer rectangle
-  // again with the real frame, so that saved and restored sizes agree.
-  if (pendingOuter_ && isVisible() && !isMaximized() &&
-      (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-       event->type() == QEvent::Show)) {
-    const QMargins margins(geometry().left() - frameGeometry().left(),
-                           geometry().top() - frameGeometry().top(),
-                           frameGeometry().right() - geometry().right(),
-                           frameGeometry().bottom() - geometry().bottom());
-    if (margins != appliedMargins_ && !margins.isNull()) {
-      const QRect outer = *pendingOuter_;
-      pendingOuter_.reset();
-      appliedMargins_ = margins;
-      QTimer::singleShot(0, this, [this, outer] {
-        MoveOuter(outer.x(), outer.y(), outer.width(), outer.height());
-        pendingOuter_.reset();
+  // A window manager frames and places a new window in its own time, and
+  // may put it elsewhere meanwhile: for a short while after it is shown the
+  // program's placement is asserted again (with the real frame), then the
+  // window is the user's.
+  if (placement_ && isVisible() &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+       event->type() == QEvent::Resize)) {
+    if (event->type() == QEvent::Show) shownAt_.start();
+    if (isMaximized() || isMinimized() || shownAt_.elapsed() > kSettleMs ||
+        placementTries_ >= kMaxPlacementTries) {
+      placement_.reset();
+    } else if (!FrameMargins().isNull() && !Placed(*placement_)) {
+      ++placementTries_;
+      QTimer::singleShot(0, this, [this] {
+        if (placement_) Apply(*placement_);
       });
     }
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <optional>
 #include <vector>
@@ -71,6 +72,7 @@ class DialogHost : public QDialog {
  private:
   void Build(const numbrado::res::DialogTemplate& tmpl);
   void FitFont(const numbrado::res::DialogTemplate& tmpl);
+  QMargins FrameMargins() const;
 
   CDialog& owner_;
   std::vector<QWidget*> controls_;  // template order
@@ -80,8 +82,19 @@ class DialogHost : public QDialog {
   bool setForeground_ = false;  // DS_SETFOREGROUND: comes to the front when shown  // a thick frame; otherwise only the program sizes it
   bool ended_ = false;
   int endCode_ = 0;
-  std::optional<QRect> pendingOuter_;  // the outer rectangle asked for
-  QMargins appliedMargins_;
+  // Where the program put the window: the frame's top-left, and the outer
+  // size when it asked for one (otherwise the client size stays).
+  struct Placement {
+    QPoint position;
+    std::optional<QSize> outerSize;
+  };
+  void Apply(const Placement& wanted);
+  bool Placed(const Placement& wanted) const;
+  static constexpr qint64 kSettleMs = 1500;
+  static constexpr int kMaxPlacementTries = 4;
+  std::optional<Placement> placement_;
+  QElapsedTimer shownAt_;
+  int placementTries_ = 0;
 };
 
 struct DialogImpl {

@@ -222,9 +222,16 @@ CWnd CWnd::SetFocus() {
 bool CWnd::MakeTopMost() {
   QWidget* w = WidgetOf(*this);
   if (!w || !w->isWindow()) return false;
+  // Changing a window's flags makes it anew: it forgets where it was put
+  // and is hidden, so both are given back.
   const bool visible = w->isVisible();
+  const QPoint position = w->pos();
+  const QSize size = w->size();
+  const bool moved = w->testAttribute(Qt::WA_Moved);
   w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  if (visible) w->show();  // changing flags hides a shown window
+  w->resize(size);
+  if (moved) w->move(position);
+  if (visible) w->show();
   return true;
 }
 
