@@ -104,14 +104,10 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
       }
       case ControlKind::Static: {
         auto* label = new QLabel(this);
-        if (c.style & st::kSsNoPrefix) {
-          label->setTextFormat(Qt::PlainText);
-          label->setText(text);
-        } else {
-          label->setTextFormat(Qt::PlainText);
-          label->setText(text);
-          if (text.contains(QLatin1Char('&'))) pendingBuddy = label;
-        }
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        // "&X" gives Alt+X to the next control, unless the label shows '&' as is.
+        if (!(c.style & st::kSsNoPrefix) && text.contains(QLatin1Char('&'))) pendingBuddy = label;
         if (c.style & st::kSsCenterImage) {
           label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         } else {
@@ -212,7 +208,7 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
 }
 
 void DialogHost::FitFont(const numbrado::res::DialogTemplate& tmpl) {
-  // An 8-point sans, made smaller only if some label would not fit its box
+  // An 8-point sans (11 px at 96 DPI), made smaller only if some label would not fit its box
   // at the dialog-unit scale: a clipped label is worse than a small font.
   QFont font = QApplication::font();
   for (const char* family : {"Liberation Sans", "Arial", "DejaVu Sans"}) {
