@@ -138,6 +138,19 @@ TEST_F(PickerDialogTest, AccessKeysReachTheControlAfterEachLabel) {
   });
 }
 
+TEST_F(PickerDialogTest, TabWalksTheTabStopsInTemplateOrder) {
+  const int order[] = {IDC_LOTTERY, IDC_PICKS, IDC_POOL,  IDC_DOITNOW, IDC_TICKETS, IDC_ALGORITHM,
+                       IDC_SEED,    IDC_APPLY, 1,         IDC_OUTPUT,  IDC_LOTTERY};
+  Run([&](DialogHost& host) {
+    ASSERT_EQ(QApplication::focusWidget(), host.Control(order[0]));
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+      SCOPED_TRACE(order[i]);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), host.Control(order[i]));
+    }
+  });
+}
+
 TEST_F(PickerDialogTest, StartsOnTheFirstLotteryWithTheRecommendedGeneratorAndOneTicket) {
   Run([&](DialogHost& host) {
     EXPECT_EQ(List(host, IDC_LOTTERY)->currentIndex(), 0);
