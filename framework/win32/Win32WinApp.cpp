@@ -60,13 +60,15 @@ int AfxMessageBox(const std::string& text, unsigned type, unsigned) {
 }
 
 bool AfxMessagesMayBeWaiting() {
-  // The queue look is a trip to the window server; a busy batch asks after
-  // every number, so ask the queue at most once a millisecond: input then
-  // waits no longer than that, and the batch runs at nearly full speed.
+  // Asking the queue is a trip to the window server (some 35 us under Wine,
+  // against a fraction of a microsecond for a draw). A busy batch asks after
+  // every few numbers, so the queue is looked at once per screen frame at
+  // most: input waits no longer than that, and the batch keeps its speed.
   using Clock = std::chrono::steady_clock;
+  constexpr auto kFrame = std::chrono::milliseconds(15);
   static Clock::time_point lastLook{};
   const Clock::time_point now = Clock::now();
-  if (now - lastLook < std::chrono::milliseconds(1)) return false;
+  if (now - lastLook < kFrame) return false;
   lastLook = now;
   return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0;
 }
