@@ -7,6 +7,11 @@ target_compile_options(numbrado_warnings INTERFACE
   -Wconversion -Wsign-conversion   # the engine mixes signed and unsigned 32-bit on purpose
   -Wshadow
   $<$<BOOL:${NUMBRADO_WERROR}>:-Werror>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 at -O2 and above warns of overlapping copies inside std::string that
+  # cannot happen (GCC bug 105329).
+  target_compile_options(numbrado_warnings INTERFACE -Wno-restrict)
+endif()
 
 add_library(numbrado_sanitizers INTERFACE)
 add_library(numbrado::sanitizers ALIAS numbrado_sanitizers)
