@@ -536,5 +536,30 @@ TEST_F(PickerWindowTest, ABusyBatchRunsToItsEndWhenTheCloseBoxIsUsed) {
   EXPECT_TRUE(app_.profile.writes.empty());
 }
 
+TEST_F(PickerWindowTest, MinimisedItPaintsItsIconAndKeepsItsState) {
+  std::string output;
+  Run({[&](HWND dialog) {
+    output = Text(dialog, IDC_OUTPUT);
+    ShowWindow(dialog, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(dialog));
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ShowWindow(dialog, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(dialog));
+    EXPECT_EQ(Text(dialog, IDC_OUTPUT), output);
+    EXPECT_EQ(ClientRectOf(dialog, IDC_OUTPUT).top, 141) << "the resize rule after a restore";
+  }});
+}
+
+// A dialog whose template does not exist cannot be created: the run ends at
+// once with -1, and the main window reference is cleared all the same.
+TEST(DialogWithoutTemplate, DoModalReturnsMinusOneAndClearsTheMainWindow) {
+  TestApp app;
+  CPlacementDialog missing(4242);
+  app.m_pMainWnd = &missing;
+  EXPECT_EQ(missing.DoModal(), -1);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  EXPECT_TRUE(app.profile.reads.empty()) << "nothing read from the profile";
+}
+
 }  // namespace
 }  // namespace numbrado::wintest
