@@ -12,7 +12,7 @@ packages=(
   # a virtual display and screenshots
   xvfb xauth openbox xdotool imagemagick
   # the Windows build, its tests and its installer
-  g++-mingw-w64-x86-64-posix wine64 wine nsis
+  g++-mingw-w64-x86-64-posix wine64 wine fonts-wine nsis
 )
 
 missing=()
