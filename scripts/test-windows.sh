@@ -54,6 +54,11 @@ wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 timeout 120 wineserver -w
+# The dialogs' font, MS Sans Serif, as Wine ships it (Debian's fonts-wine);
+# without it Wine draws them in a wider substitute that clips their labels.
+if [ -f /usr/share/wine/fonts/sserife.fon ]; then
+  cp /usr/share/wine/fonts/sserife.fon "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
 
 # Keep one wineserver and Wine's own services for the whole run, so each test
 # starts in a blink. They are started here, away from CTest's output pipes:

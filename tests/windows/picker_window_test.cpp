@@ -141,6 +141,38 @@ TEST_F(PickerWindowTest, BuildsTheTwentyControlsOfTemplate102) {
   }});
 }
 
+// With the template's font every label fits its box on one line (the odds
+// line excepted: it has two lines' room for its longer texts).
+TEST_F(PickerWindowTest, EveryLabelFitsItsBoxInTheDialogFont) {
+  Run({[&](HWND dialog) {
+    HDC dc = GetDC(dialog);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+    char face[64] = {};
+    GetTextFaceA(dc, sizeof face, face);
+    if (std::string(face) != "MS Sans Serif") {
+      SelectObject(dc, old);
+      ReleaseDC(dialog, dc);
+      GTEST_SKIP() << "the dialog font is drawn as " << face << " here";
+    }
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      const std::string cls = ClassName(c);
+      const LONG kind = GetWindowLongA(c, GWL_STYLE) & 0x0F;
+      if (GetDlgCtrlID(c) == IDC_ODDS || (cls != "Static" && !(cls == "Button" && kind != BS_GROUPBOX)))
+        continue;
+      std::string text = WindowText(c);
+      std::erase(text, '&');
+      SIZE extent{};
+      GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+      RECT box;
+      GetClientRect(c, &box);
+      EXPECT_LE(extent.cx, box.right) << '"' << text << '"';
+      EXPECT_LE(extent.cy, box.bottom) << '"' << text << '"';
+    }
+    SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+  }});
+}
+
 TEST_F(PickerWindowTest, StartsWithTheDefaultsAndAFirstBatch) {
   std::uint32_t seed = 0;
   std::string output, odds;
