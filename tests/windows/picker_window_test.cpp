@@ -173,6 +173,46 @@ TEST_F(PickerWindowTest, EveryLabelFitsItsBoxInTheDialogFont) {
   }});
 }
 
+TEST_F(PickerWindowTest, AccessKeysReachTheControlAfterEachLabel) {
+  struct Row {
+    char key;
+    int id;
+  };
+  const Row rows[] = {{'l', IDC_LOTTERY}, {'h', IDC_PICKS}, {'o', IDC_POOL},     {'t', IDC_TICKETS},
+                      {'m', IDC_ALGORITHM}, {'s', IDC_SEED}, {'a', IDC_APPLY}, {'c', IDOK}};
+  // Alt+key as the keyboard delivers it to the focused control; the dialog's
+  // loop turns it into focus (and, for a button, a click).
+  auto altKey = [](char key) {
+    return [key](HWND dialog) {
+      HWND focus = GetFocus() ? GetFocus() : dialog;
+      PostMessageA(focus, WM_SYSCHAR, static_cast<WPARAM>(key), 0x20000001);  // bit 29: Alt held
+    };
+  };
+  std::vector<Step> steps;
+  std::vector<int> focused;
+  for (const Row& row : rows) {
+    if (row.id == IDOK) break;  // Alt+C would close the dialog: checked below
+    steps.push_back(altKey(row.key));
+    steps.push_back([&focused](HWND) { focused.push_back(GetDlgCtrlID(GetFocus())); });
+  }
+  std::string before, after;
+  steps.push_back([&](HWND dialog) {
+    before = Text(dialog, IDC_OUTPUT);
+    altKey('d')(dialog);
+  });
+  steps.push_back([&](HWND dialog) { after = Text(dialog, IDC_OUTPUT); });
+  steps.push_back(altKey('c'));
+  const std::intptr_t result = Run(std::move(steps));
+
+  for (std::size_t i = 0; i < focused.size(); ++i) {
+    SCOPED_TRACE(rows[i].key);
+    EXPECT_EQ(focused[i], rows[i].id);
+  }
+  EXPECT_EQ(focused.size(), std::size(rows) - 1);
+  EXPECT_NE(after, before) << "Alt+D draws";
+  EXPECT_EQ(result, kIdOk) << "Alt+C is Close";
+}
+
 TEST_F(PickerWindowTest, StartsWithTheDefaultsAndAFirstBatch) {
   std::uint32_t seed = 0;
   std::string output, odds;
