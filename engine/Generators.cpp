@@ -83,7 +83,8 @@ void RecommendedRandom::Seed(ShuffleTable& table) {
 
 double RecommendedRandom::Next(ShuffleTable& table) {
   running = LehmerStep(running);
-  const auto j = static_cast<std::size_t>(table.lastOutput / kIndexDivisor);
+  // The last output is never negative, so the quotient is a plain shift.
+  const std::size_t j = static_cast<std::uint32_t>(table.lastOutput) / std::uint32_t{kIndexDivisor};
   table.lastOutput = table.entries[j];
   table.entries[j] = running;
   const double t = table.lastOutput * kScale;
