@@ -5,28 +5,42 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace numbrado {
 
 enum class GeneratorKind { None, Standard, Minimal, Recommended };
 
-// 16807 * x mod (2^31 - 1) by Schrage's method; never leaves 32 bits.
+inline constexpr double kScale = 1.0 / 2147483648.0;             // exactly 2^-31
+inline constexpr double kCap = 1.0 - 1.0 / 8388608.0;            // exactly 1 - 2^-23
+inline constexpr std::int32_t kMinimalMask = 123459876;          // 0x075BD924
+
+// 16807 * x mod (2^31 - 1), as Schrage's method computes it without
+// overflow; never leaves 32 bits. Inline: it runs for every ball drawn.
 std::int32_t LehmerStep(std::int32_t x);
 
 // The Microsoft C runtime's rand(): 32-bit LCG, 15-bit output. Its state is
 // per thread (state 1 in every new thread), as the runtime keeps it.
 namespace StandardRandom {
-void Seed(std::uint32_t seed);
-int Next();  // 0..32767
-std::uint32_t State();           // the calling thread's state
-void SetState(std::uint32_t s);  // for dry runs and tests
+inline thread_local std::uint32_t state = 1;
+inline void Seed(std::uint32_t seed) { state = seed; }
+inline int Next() {  // 0..32767
+  state = state * 214013u + 2531011u;
+  return static_cast<int>((state >> 16) & 0x7FFFu);
+}
+inline std::uint32_t State() { return state; }           // the calling thread's state
+inline void SetState(std::uint32_t s) { state = s; }     // for dry runs and tests
 }  // namespace StandardRandom
 
 // Park-Miller minimal standard, state kept XOR-masked between draws.
 class MinimalRandom {
  public:
-  double Next();  // x * 2^-31, 0 <= u < 1
+  double Next() {  // x * 2^-31, 0 <= u < 1
+    const std::int32_t x = LehmerStep(state ^ kMinimalMask);
+    state = x ^ kMinimalMask;
+    return x * kScale;
+  }
   std::int32_t state = 0;  // masked state, as Reseed stores it
 };
 
@@ -36,7 +50,10 @@ struct ShuffleTable {
   std::array<std::int32_t, 32> entries{};
   std::int32_t lastOutput = 0;
 };
-ShuffleTable& ProcessShuffleTable();
+inline ShuffleTable& ProcessShuffleTable() {
+  static ShuffleTable table;  // zero at process start, no guard needed
+  return table;
+}
 
 // Lehmer generator through the shuffle table.
 class RecommendedRandom {
@@ -44,13 +61,18 @@ class RecommendedRandom {
   void Seed() { Seed(ProcessShuffleTable()); }
   double Next() { return Next(ProcessShuffleTable()); }
   void Seed(ShuffleTable& table);
-  double Next(ShuffleTable& table);
+  double Next(ShuffleTable& table) {
+    running = LehmerStep(running);
+    // 67108864 = 2^26 = 1 + (2^31 - 2) / 32; the last output is never
+    // negative, so unsigned division (a shift) gives the same slot.
+    const std::size_t j = static_cast<std::uint32_t>(table.lastOutput) / 67108864u;
+    table.lastOutput = table.entries[j];
+    table.entries[j] = running;
+    const double t = table.lastOutput * kScale;
+    return t > kCap ? kCap : t;
+  }
   std::int32_t running = 0;
 };
-
-inline constexpr double kScale = 1.0 / 2147483648.0;             // exactly 2^-31
-inline constexpr double kCap = 1.0 - 1.0 / 8388608.0;            // exactly 1 - 2^-23
-inline constexpr std::int32_t kMinimalMask = 123459876;          // 0x075BD924
 
 // The picker's generator states. The Standard state and the shuffle table
 // are not in here: they are per thread and per process respectively.
@@ -66,6 +88,33 @@ struct GeneratorSet {
 // pool * u, rounded once to double, truncated, plus one.
 inline std::uint32_t NumberFromDeviate(double u, std::uint32_t pool) {
   return static_cast<std::uint32_t>(static_cast<double>(pool) * u) + 1u;
+}
+
+inline std::int32_t LehmerStep(std::int32_t x) {
+  constexpr std::int32_t kModulus = 2147483647;  // 2^31 - 1
+  if (x >= 0) {
+    // For x >= 0 the 64-bit product folds to Schrage's result without a division.
+    const std::uint64_t p = std::uint64_t{16807} * static_cast<std::uint32_t>(x);
+    std::uint64_t y = (p & 0x7FFFFFFFu) + (p >> 31);
+    if (y >= static_cast<std::uint64_t>(kModulus)) y -= kModulus;
+    return static_cast<std::int32_t>(y);
+  }
+  // Schrage: 127773 and 2836 are the modulus' quotient and remainder by 16807.
+  const std::int32_t k = x / 127773;
+  std::int32_t y = 16807 * (x - 127773 * k) - 2836 * k;
+  if (y < 0) y += kModulus;
+  return y;
+}
+
+inline std::uint32_t GeneratorSet::DrawNumber(GeneratorKind kind, std::uint32_t pool) {
+  double u = 0.0;
+  switch (kind) {
+    case GeneratorKind::Standard: u = StandardRandom::Next() / 32768.0; break;
+    case GeneratorKind::Minimal: u = minimal.Next(); break;
+    case GeneratorKind::Recommended: u = recommended.Next(); break;
+    case GeneratorKind::None: break;  // no generator advances
+  }
+  return NumberFromDeviate(u, pool);
 }
 
 }  // namespace numbrado
