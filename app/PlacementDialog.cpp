@@ -32,6 +32,10 @@ std::string SourceFileName(const std::string& recordedPath) {
 
 bool CPlacementDialog::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The template's size: the dialog's controls are laid out in it, so it is
+  // the least size the dialog is of use at.
+  CRect designed;
+  GetWindowRect(&designed);
 
   CWinApp* app = AfxGetApp();
   auto read = [&](const char* entry) {
@@ -53,6 +57,12 @@ bool CPlacementDialog::OnInitDialog() {
     const int shift = Extent(rect.top, rect.bottom) / 2;
     rect.top += shift;
     rect.bottom += shift;
+  } else {
+    // A remembered rectangle may come from damage or from a screen that is
+    // gone: one too small to use, or whose caption cannot be reached, is
+    // brought back where it can be seen. Any other is restored as read.
+    rect = VisibleWindowRect(rect, CSize{designed.Width(), designed.Height()},
+                             GetMonitorWorkAreas());
   }
   MoveWindow(rect.left, rect.top, Extent(rect.left, rect.right), Extent(rect.top, rect.bottom),
              true);

@@ -25,7 +25,9 @@ class CPlacementDialog : public CDialog {
 
  protected:
   // The platform's start, then the saved rectangle, or the centred one moved
-  // down by half its height when nothing usable is saved.
+  // down by half its height when nothing usable is saved. A saved rectangle
+  // smaller than the template's size, or whose caption lies off every
+  // screen, is brought back to a size and place that can be seen.
   bool OnInitDialog() override;
   // Saves the rectangle, then the platform's OK (which may refuse a field
   // and keep the dialog open: the rectangle is written all the same).

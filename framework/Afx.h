@@ -4,5 +4,6 @@
 #include "ComboBox.h"
 #include "DataExchange.h"
 #include "Dialog.h"
+#include "Screens.h"
 #include "WinApp.h"
 #include "Wnd.h"

@@ -27,6 +27,13 @@ struct CRect {
   friend bool operator==(const CRect&, const CRect&) = default;
 };
 
+// A width and a height in pixels.
+struct CSize {
+  int cx = 0;
+  int cy = 0;
+  friend bool operator==(const CSize&, const CSize&) = default;
+};
+
 // The back end's icon handle (HICON on Win32); from CWinApp::LoadIconA.
 using IconHandle = void*;
 
@@ -75,6 +82,10 @@ class CWnd {
   bool MoveWindow(const CRect& rect, bool repaint = true) {
     return MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), repaint);
   }
+  // Dots per inch the window is drawn at (96 is 100 %); pixel distances
+  // written for 96 DPI scale by it. Qt's logical pixels scale by themselves,
+  // so there it is always 96.  [back end]
+  int GetDpiForWindow() const;
   // Centres on `alternateOwner` (GetDesktopWindow() for the desktop) or on
   // the owner / desktop when null; kept inside the nearest monitor's work
   // area; only the position changes.

@@ -74,6 +74,30 @@ TEST_F(AboutBoxTest, OkSavesItsRectangleInTheApplicationKeyAndEscDoesNot) {
   EXPECT_TRUE(profile_.writes.empty());
 }
 
+TEST_F(AboutBoxTest, ADamagedSavedRectangleOpensOnTheScreenAtItsOwnSize) {
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  const CRect rows[] = {
+      {10, 20, 11, 21},            // 1 x 1
+      {10, 20, 510, 40},           // 500 x 20
+      {5000, 5000, 5353, 5089},    // off the screen
+      {-30000, 20, -29647, 109},
+  };
+  for (const CRect& row : rows) {
+    SCOPED_TRACE(row.left);
+    StoreRect("", row.left, row.top, row.right, row.bottom);
+    CAboutBox about;
+    RunModal(about, [&](DialogHost& host) {
+      CRect rect;
+      CWnd(&host).GetWindowRect(&rect);
+      // Placed by its size before the window was framed: the frame comes on top.
+      EXPECT_TRUE(work.contains(QRect(rect.left, rect.top, host.width(), host.height())))
+          << rect.left << ',' << rect.top << ',' << rect.right << ',' << rect.bottom;
+      // A box of fixed size: the template's, never a cut-down one.
+      EXPECT_EQ(host.size(), QSize(qt::DialogUnitsToPixelsX(235), qt::DialogUnitsToPixelsY(55)));
+    });
+  }
+}
+
 TEST_F(AboutBoxTest, OpensOverThePickerAndOwnedByIt) {
   CPickerDialog picker;
   app_.m_pMainWnd = &picker;

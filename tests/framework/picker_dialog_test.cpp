@@ -486,32 +486,57 @@ TEST_F(PickerDialogTest, NothingSavedOpensCentredThenHalfItsHeightLower) {
   });
 }
 
-TEST_F(PickerDialogTest, ASavedRectangleIsRestoredAsReadAndAnUnusableOneIsNot) {
+TEST_F(PickerDialogTest, ASavedRectangleIsRestoredAsReadUnlessItCannotBeSeenOrUsed) {
+  enum class Opens { AsRead, Corrected, Unsaved };
   struct Row {
     int left, top, right, bottom;
-    bool usable;
+    Opens opens;
   };
   const Row rows[] = {
-      {40, 30, 700, 330, true},
-      {600, 500, 1300, 900, true},    // partly off the screen: restored as read
-      {900, 2000, 1400, 2300, true},  // wholly off it: the same
-      {40, 30, 40, 330, false},       // no width
-      {40, 30, 700, 30, false},       // no height
-      {0, 0, 0, 330, false},          // only some values saved
-      {700, 30, 40, 330, false},      // turned inside out
+      {40, 30, 700, 330, Opens::AsRead},
+      {600, 500, 1300, 900, Opens::AsRead},     // partly off the screen, caption on it
+      {40, 30, 41, 31, Opens::Corrected},       // 1 x 1
+      {40, 30, 540, 50, Opens::Corrected},      // 500 x 20
+      {40, 30, 42, 330, Opens::Corrected},      // 2 px wide
+      {900, 2000, 1400, 2300, Opens::Corrected},  // wholly off the screen
+      {-30000, 30, -29300, 330, Opens::Corrected},
+      {40, 30, 40, 330, Opens::Unsaved},        // no width
+      {40, 30, 700, 30, Opens::Unsaved},        // no height
+      {0, 0, 0, 330, Opens::Unsaved},           // only some values saved
+      {700, 30, 40, 330, Opens::Unsaved},       // turned inside out
   };
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.left);
+    SCOPED_TRACE(::testing::Message() << row.left << ',' << row.top << ',' << row.right << ','
+                                      << row.bottom);
     StoreRect(kSection, row.left, row.top, row.right, row.bottom);
     Run([&](DialogHost& host) {
       CRect rect;
       CWnd(&host).GetWindowRect(&rect);
-      if (row.usable) {
-        EXPECT_EQ(rect, (CRect{row.left, row.top, row.right, row.bottom}));
-        EXPECT_EQ(host.Control(IDC_OUTPUT)->geometry(),
-                  QRect(11, 141, host.width() - 22, host.height() - 152));
-      } else {
-        EXPECT_NE(rect.left, row.left);
+      switch (row.opens) {
+        case Opens::AsRead:
+          EXPECT_EQ(rect, (CRect{row.left, row.top, row.right, row.bottom}));
+          break;
+        case Opens::Corrected:
+          // Whole on the screen, and at least as large as the template makes it.
+          EXPECT_TRUE(work.contains(QRect(rect.left, rect.top, rect.Width(), rect.Height())));
+          EXPECT_GE(host.width(), qt::DialogUnitsToPixelsX(320));
+          EXPECT_GE(host.height(), qt::DialogUnitsToPixelsY(129));
+          break;
+        case Opens::Unsaved:
+          EXPECT_NE(rect.left, row.left);
+          break;
+      }
+      EXPECT_EQ(host.Control(IDC_OUTPUT)->geometry(),
+                QRect(11, 141, host.width() - 22, host.height() - 152));
+      if (row.opens == Opens::Corrected) {
+        // What Close saves is where the window really is.
+        QTest::keyClick(&host, Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(WaitFor([&] { return !host.isVisible(); }));
+        EXPECT_EQ(static_cast<int>(Stored(kSection, "left")), rect.left);
+        EXPECT_EQ(static_cast<int>(Stored(kSection, "top")), rect.top);
+        EXPECT_EQ(static_cast<int>(Stored(kSection, "right")), rect.right);
+        EXPECT_EQ(static_cast<int>(Stored(kSection, "bottom")), rect.bottom);
       }
     });
   }

@@ -1,0 +1,91 @@
+// A remembered window rectangle brought back onto the screens, worked out
+// without any window: the same table runs in the Linux and the Windows build.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <ostream>
+#include <vector>
+
+#include "Screens.h"
+
+std::ostream& operator<<(std::ostream& out, const CRect& r) {
+  return out << '{' << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << '}';
+}
+
+namespace {
+
+// A 1280 x 1024 screen with a 24-pixel task bar at its foot, and a taller
+// 1920 x 1080 one to its right.
+const std::vector<CRect> kTwoScreens = {{0, 0, 1280, 1000}, {1280, 0, 3200, 1080}};
+// The picker's outer size at 96 DPI, roughly.
+constexpr CSize kMinimum{490, 240};
+
+struct Row {
+  CRect saved;
+  CRect expected;
+};
+
+void Check(const Row& row, const std::vector<CRect>& areas = kTwoScreens) {
+  SCOPED_TRACE(::testing::Message() << "saved " << row.saved);
+  EXPECT_EQ(VisibleWindowRect(row.saved, kMinimum, areas), row.expected);
+}
+
+TEST(VisibleWindowRect, KeepsEveryRectangleWhoseCaptionCanBeGrabbed) {
+  const CRect kept[] = {
+      {100, 100, 800, 500},
+      {100, 100, 590, 340},       // exactly the least useful size
+      {-8, -8, 1288, 1008},       // saved maximised: the frame lies off the screen
+      {1100, 900, 1800, 1300},    // mostly off the first screen, 180 px of caption on it
+      {-604, 50, 96, 450},        // off to the left but for 96 px of caption
+      {3104, 50, 3804, 450},      // off to the right but for 96 px of caption
+      {100, -16, 800, 384},       // half the caption strip above the screen
+      {1200, 100, 1900, 500},     // across both screens
+      {2000, 500, 2700, 900},     // on the second screen only
+      {100, 100, 3000, 2000},     // larger than the screens, caption on them
+  };
+  for (const CRect& rect : kept) Check({rect, rect});
+}
+
+TEST(VisibleWindowRect, GivesTooSmallRectanglesTheLeastUsefulSize) {
+  const Row rows[] = {
+      {{100, 100, 101, 101}, {100, 100, 590, 340}},  // 1 x 1
+      {{100, 100, 600, 120}, {100, 100, 590, 340}},  // 500 x 20: a caption with nothing below
+      {{100, 100, 102, 500}, {100, 100, 590, 340}},  // 2 px wide
+      {{100, 100, 489, 900}, {100, 100, 590, 340}},  // a pixel too narrow
+      {{0, 0, 1, 1}, {0, 0, 490, 240}},
+  };
+  for (const Row& row : rows) Check(row);
+}
+
+TEST(VisibleWindowRect, MovesRectanglesWithoutAReachableCaptionOntoTheNearestScreen) {
+  const Row rows[] = {
+      // Nearer the second screen: into its far corner.
+      {{5000, 5000, 5700, 5400}, {2500, 680, 3200, 1080}},
+      {{-30000, -30000, -29300, -29600}, {0, 0, 700, 400}},
+      {{-30000, 500, -29300, 900}, {0, 500, 700, 900}},     // only the axis that was off moves
+      {{100, -17, 800, 383}, {100, 0, 800, 400}},           // caption above the screen
+      {{100, 990, 800, 1390}, {100, 600, 800, 1000}},       // 10 px of caption above the task bar
+      {{-605, 100, 95, 500}, {0, 100, 700, 500}},           // 95 px of caption: too little to grab
+      {{3105, 100, 3805, 500}, {2500, 100, 3200, 500}},
+      // Too small and off the screens: both corrections.
+      {{5000, 5000, 5001, 5001}, {2710, 840, 3200, 1080}},
+      // Larger than the screen it lands on: made to fit it.
+      {{5000, 0, 9000, 3000}, {1280, 0, 3200, 1080}},
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {1280, 0, 3200, 1080}},
+  };
+  for (const Row& row : rows) Check(row);
+}
+
+TEST(VisibleWindowRect, OnAScreenSmallerThanTheWindowTheCaptionStaysOnIt) {
+  const std::vector<CRect> small = {{0, 0, 400, 200}};
+  Check({{5000, 5000, 5700, 5400}, {0, 0, 490, 240}}, small);
+  Check({{-900, -900, -800, -800}, {0, 0, 490, 240}}, small);
+}
+
+TEST(VisibleWindowRect, WithoutScreensOnlyTheSizeIsCorrected) {
+  Check({{5000, 5000, 5700, 5400}, {5000, 5000, 5700, 5400}}, {});
+  Check({{5000, 5000, 5001, 5001}, {5000, 5000, 5490, 5240}}, {});
+  Check({{INT_MAX - 10, 0, INT_MAX, 1}, {INT_MAX - 10, 0, INT_MAX, 240}}, {});
+}
+
+}  // namespace
