@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Builds the Windows program with MinGW-w64 and runs its tests under Wine, in
 # a Wine prefix and on a virtual X display of its own, both thrown away after.
+# NUMBRADO_WINDOWS_BUILD=dir builds and tests in dir instead of the windows
+# preset's folder; arguments are passed on to ctest (e.g. -R Picker).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 
-cmake --preset windows -DNUMBRADO_WERROR=$werror >/dev/null
-cmake --build --preset windows -j "$jobs"
+build_dir=${NUMBRADO_WINDOWS_BUILD:-}
+if [ -n "$build_dir" ]; then
+  cmake --preset windows -B "$build_dir" -DNUMBRADO_WERROR=$werror >/dev/null
+  cmake --build "$build_dir" -j "$jobs"
+else
+  cmake --preset windows -DNUMBRADO_WERROR=$werror >/dev/null
+  cmake --build --preset windows -j "$jobs"
+fi
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/numbrado-wine.XXXXXX")
 export WINEPREFIX
@@ -67,4 +75,8 @@ fi
 wineserver -p >/dev/null 2>&1
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 
-ctest --preset windows -j "$jobs"
+if [ -n "$build_dir" ]; then
+  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
+else
+  ctest --preset windows -j "$jobs" "$@"
+fi
