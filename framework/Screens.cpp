@@ -57,10 +57,11 @@ const Box& NearestArea(const Box& window, const std::vector<Box>& areas) {
   return *best;
 }
 
-// Start edge for an extent of `size` inside [from, to): where it was when it
-// fits there, otherwise as near as it gets, never before `from`.
-std::int64_t Inside(std::int64_t start, std::int64_t size, std::int64_t from, std::int64_t to) {
-  return std::max(from, std::min(start, to - size));
+// Start edge for an extent of `size` centred in [from, to), never before
+// `from`. Away from the edges, too: a window manager that frames the window
+// later, around the size it was given, has room for the frame.
+std::int64_t Centred(std::int64_t size, std::int64_t from, std::int64_t to) {
+  return std::max(from, from + (to - from - size) / 2);
 }
 
 int ToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
@@ -87,8 +88,8 @@ CRect VisibleWindowRect(const CRect& saved, CSize minimum, const std::vector<CRe
     const std::int64_t width = std::max<std::int64_t>(minimum.cx, std::min(window.Width(), area.Width()));
     const std::int64_t height =
         std::max<std::int64_t>(minimum.cy, std::min(window.Height(), area.Height()));
-    window.left = Inside(window.left, width, area.left, area.right);
-    window.top = Inside(window.top, height, area.top, area.bottom);
+    window.left = Centred(width, area.left, area.right);
+    window.top = Centred(height, area.top, area.bottom);
     window.right = window.left + width;
     window.bottom = window.top + height;
   }

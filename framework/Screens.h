@@ -20,9 +20,10 @@ inline constexpr int kCaptionGripHeight = 32;
 //   at), it takes `minimum` as its size, keeping its top-left corner;
 // - with too little of its caption on any work area to grab it (at least
 //   kCaptionGripWidth across, or the whole width of a narrower window, and
-//   half of kCaptionGripHeight down), it is moved onto the work area it is
-//   nearest to, whole when it fits, made no larger than that area (nor
-//   smaller than `minimum`), its caption always inside.
+//   half of kCaptionGripHeight down), it is centred on the work area it is
+//   nearest to, made no larger than that area (nor smaller than `minimum`);
+//   a window larger than the area starts at its top-left corner, so that
+//   its caption is always inside.
 // Any other rectangle comes back as it was. With no work areas there is
 // nothing to measure against: only the size is corrected. Values may be
 // anything a profile holds; the result always fits in an int.

@@ -10,7 +10,7 @@ packages=(
   # the Linux desktop program
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
   # a virtual display and screenshots
-  xvfb xauth openbox xdotool imagemagick
+  xvfb xauth openbox xdotool x11-utils imagemagick
   # the Windows build, its tests and its installer
   g++-mingw-w64-x86-64-posix wine64 wine fonts-wine nsis
 )

@@ -57,18 +57,18 @@ TEST(VisibleWindowRect, GivesTooSmallRectanglesTheLeastUsefulSize) {
   for (const Row& row : rows) Check(row);
 }
 
-TEST(VisibleWindowRect, MovesRectanglesWithoutAReachableCaptionOntoTheNearestScreen) {
+TEST(VisibleWindowRect, CentresRectanglesWithoutAReachableCaptionOnTheNearestScreen) {
+  // Centred on the first screen: {290, 300, 990, 700}; on the second: {1890, 340, 2590, 740}.
   const Row rows[] = {
-      // Nearer the second screen: into its far corner.
-      {{5000, 5000, 5700, 5400}, {2500, 680, 3200, 1080}},
-      {{-30000, -30000, -29300, -29600}, {0, 0, 700, 400}},
-      {{-30000, 500, -29300, 900}, {0, 500, 700, 900}},     // only the axis that was off moves
-      {{100, -17, 800, 383}, {100, 0, 800, 400}},           // caption above the screen
-      {{100, 990, 800, 1390}, {100, 600, 800, 1000}},       // 10 px of caption above the task bar
-      {{-605, 100, 95, 500}, {0, 100, 700, 500}},           // 95 px of caption: too little to grab
-      {{3105, 100, 3805, 500}, {2500, 100, 3200, 500}},
+      {{5000, 5000, 5700, 5400}, {1890, 340, 2590, 740}},  // nearer the second screen
+      {{-30000, -30000, -29300, -29600}, {290, 300, 990, 700}},
+      {{-30000, 500, -29300, 900}, {290, 300, 990, 700}},
+      {{100, -17, 800, 383}, {290, 300, 990, 700}},   // caption above the screen
+      {{100, 990, 800, 1390}, {290, 300, 990, 700}},  // 10 px of caption above the task bar
+      {{-605, 100, 95, 500}, {290, 300, 990, 700}},   // 95 px of caption: too little to grab
+      {{3105, 100, 3805, 500}, {1890, 340, 2590, 740}},
       // Too small and off the screens: both corrections.
-      {{5000, 5000, 5001, 5001}, {2710, 840, 3200, 1080}},
+      {{5000, 5000, 5001, 5001}, {1995, 420, 2485, 660}},
       // Larger than the screen it lands on: made to fit it.
       {{5000, 0, 9000, 3000}, {1280, 0, 3200, 1080}},
       {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {1280, 0, 3200, 1080}},
