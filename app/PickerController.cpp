@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "BatchBounds.h"
 #include "Odds.h"
 #include "TicketBatch.h"
 
@@ -116,13 +117,19 @@ void PickerController::Draw() {
 
   drawing_ = true;
   TicketBatchResult result;
-  try {
-    result = GenerateTickets(generators_, fields_.picks, fields_.pool, fields_.tickets, kind,
-                             [this] { return YieldToWindow(); });
-  } catch (const std::bad_alloc&) {
-    // The engine bounds the text, but the machine may still have less to give.
+  if (std::string why = WhyTooMuchForWindow(fields_.picks, fields_.pool, fields_.tickets, kind);
+      !why.empty()) {
     result.outcome = TicketBatchResult::Outcome::Refused;
-    result.reason = kOutOfMemoryMessage;
+    result.reason = std::move(why);
+  } else {
+    try {
+      result = GenerateTickets(generators_, fields_.picks, fields_.pool, fields_.tickets, kind,
+                               [this] { return YieldToWindow(); });
+    } catch (const std::bad_alloc&) {
+      // The engine bounds the text, but the machine may still have less to give.
+      result.outcome = TicketBatchResult::Outcome::Refused;
+      result.reason = kOutOfMemoryMessage;
+    }
   }
   drawing_ = false;
 

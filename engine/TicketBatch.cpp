@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace numbrado {
@@ -122,22 +123,10 @@ std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::uint32_t
            " can never be completed. Apply another seed.";
   }
 
-  std::uint32_t reach = 0;  // how many different numbers the generator can give
-  switch (kind) {
-    case GeneratorKind::Standard:
-      reach = std::min(pool, kStandardDistinctOutputs);
-      break;
-    case GeneratorKind::Minimal:
-    case GeneratorKind::Recommended:
-      // Above the limit at least 2^30 - 1 numbers are reachable; a ticket
-      // that large is far beyond the memory bound, which refuses it instead.
-      if (pool > kExactReachLimit) return {};
-      reach = NumberFromDeviate(
-          kind == GeneratorKind::Minimal ? kLargestMinimalValue * kScale : kCap, pool);
-      break;
-    case GeneratorKind::None:
-      break;
-  }
+  // Above the exact limit at least 2^30 - 1 numbers are reachable; a ticket
+  // that large is far beyond the memory bound, which refuses it instead.
+  if (kind != GeneratorKind::Standard && pool > kExactReachLimit) return {};
+  const std::uint32_t reach = ReachableNumbers(kind, pool);
   if (picks <= reach) return {};
   if (kind == GeneratorKind::Standard)
     return "The Standard generator can give at most 32768 different numbers, fewer than the " +
@@ -145,6 +134,45 @@ std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::uint32_t
   return std::string("The ") + GeneratorName(kind) + " generator can reach only the numbers 1 to " +
          std::to_string(reach) + " of a pool of " + std::to_string(pool) +
          ", fewer than the " + asked + " a ticket needs. Choose fewer picks.";
+}
+
+std::uint32_t ReachableNumbers(GeneratorKind kind, std::uint32_t pool) {
+  switch (kind) {
+    case GeneratorKind::Standard: return std::min(pool, kStandardDistinctOutputs);
+    case GeneratorKind::Minimal:
+    case GeneratorKind::Recommended:
+      if (pool > kExactReachLimit) return pool;  // at least 2^30 - 1: near enough
+      return NumberFromDeviate(
+          kind == GeneratorKind::Minimal ? kLargestMinimalValue * kScale : kCap, pool);
+    case GeneratorKind::None: break;
+  }
+  return pool == 0 ? 0 : 1;
+}
+
+double ExpectedDrawsPerTicket(std::uint32_t picks, std::uint32_t reach) {
+  if (picks == 0) return 0;
+  if (picks > reach) return HUGE_VAL;
+  // H(reach) - H(rest): summed term by term while that is short, otherwise
+  // each from the asymptotic series (exact sums for small arguments).
+  constexpr std::uint32_t kSummed = 4096;
+  auto H = [](std::uint32_t n) {
+    if (n < kSummed) {
+      double sum = 0;
+      for (std::uint32_t j = n; j >= 1; --j) sum += 1.0 / j;
+      return sum;
+    }
+    constexpr double kEulerGamma = 0.57721566490153286;
+    const double x = n;
+    return std::log(x) + kEulerGamma + 1 / (2 * x) - 1 / (12 * x * x);
+  };
+  const std::uint32_t rest = reach - picks;
+  double harmonic = 0;
+  if (picks <= kSummed) {
+    for (std::uint64_t j = reach; j > rest; --j) harmonic += 1.0 / static_cast<double>(j);
+  } else {
+    harmonic = H(reach) - H(rest);
+  }
+  return static_cast<double>(reach) * harmonic;
 }
 
 TicketDrawer::TicketDrawer(std::uint32_t picks, std::uint32_t pool, GeneratorKind kind)

@@ -32,6 +32,16 @@ struct TicketBatchResult {
 // have: the k largest numbers' digits plus a tab each plus CR LF.
 std::uint64_t LongestTicketLine(std::uint32_t picks, std::uint32_t pool);
 
+// How many different numbers of 1..pool the generator can give: the Standard
+// generator at most 32768, Minimal and Recommended all but the top of very
+// large pools (exact up to 2^31 - 1024, at least 2^30 - 1 above), none 1.
+std::uint32_t ReachableNumbers(GeneratorKind kind, std::uint32_t pool);
+
+// The mean number of draws that fill one ticket of `picks` different numbers
+// when `reach` numbers come equally often: reach x (H(reach) - H(reach -
+// picks)), duplicates included. picks <= reach.
+double ExpectedDrawsPerTicket(std::uint32_t picks, std::uint32_t reach);
+
 // Why the selected generator, in the state `generators` is in now, can never
 // complete `tickets` tickets of `picks` distinct numbers from 1..pool; empty
 // when it can. Changes no state (dry runs work on copies). Fast.

@@ -565,7 +565,7 @@ struct RefusedBatchRow {
   std::int32_t algorithm;
 };
 
-// Batches the engine refuses: the warning names the reason, the output and
+// Batches the engine or the window refuses: the warning names the reason, the output and
 // odds stay as they were, and every input is usable again.
 TEST_F(PickerControllerTest, BatchTheEngineRefusesKeepsThePreviousOutput) {
   const RefusedBatchRow rows[] = {
@@ -574,6 +574,8 @@ TEST_F(PickerControllerTest, BatchTheEngineRefusesKeepsThePreviousOutput) {
       {"no generator selected: every draw is 1", "6", "49", "1", -1},
       {"no generator, busy", "6", "49", "251", -1},
       {"text beyond the memory bound", "6", "49", "4294967295", 1},
+      {"more text than the window shows", "6", "49", "2000000", 1},
+      {"a quiet batch of too many numbers", "1000000", "1000000000", "2", 1},
   };
   for (const RefusedBatchRow& row : rows) {
     SCOPED_TRACE(row.why);

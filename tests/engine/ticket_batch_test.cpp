@@ -2,6 +2,8 @@
 // hanging or exhausting memory.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -205,6 +207,63 @@ TEST_F(TicketBatch, MemoryBound) {
   EXPECT_EQ(Outcome::Refused, many.outcome);
   EXPECT_NE(std::string::npos, many.reason.find("256 MiB")) << many.reason;
   EXPECT_EQ(41, StandardRandom::Next());  // nothing drawn
+}
+
+}  // namespace
+}  // namespace numbrado
+
+namespace numbrado {
+namespace {
+
+// Mean draws to fill a ticket, against exact sums of reach / (reach - i)
+// worked out with Python's fractions (the last row in doubles).
+TEST(ExpectedDraws, MatchesTheExactSums) {
+  struct Row {
+    std::uint32_t picks, reach;
+    double draws;
+  };
+  const Row rows[] = {
+      {0, 49, 0.0},
+      {1, 1, 1.0},
+      {2, 2, 3.0},
+      {6, 49, 6.3311291686522955},
+      {49, 49, 219.48106157814183},
+      {4096, 4096, 36434.345561974056},     // the longest sum done term by term
+      {4097, 10000, 5270.896956001298},     // the first from the series
+      {5000, 5000, 45472.54426492219},
+      {100000, 100000, 1209014.6129863427},
+      {1000000, 1000000, 14392726.72286499},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.picks) + " of " + std::to_string(row.reach));
+    EXPECT_NEAR(ExpectedDrawsPerTicket(row.picks, row.reach), row.draws, row.draws * 1e-9);
+  }
+  EXPECT_EQ(ExpectedDrawsPerTicket(3, 2), HUGE_VAL);  // never completes
+}
+
+// How many numbers each generator can give: the Standard generator's 15 bits,
+// and the top of large pools out of Recommended's reach (the largest number it
+// gives for 8388609 is 8388608).
+TEST(ReachableNumbers, PerGenerator) {
+  struct Row {
+    GeneratorKind kind;
+    std::uint32_t pool, reach;
+  };
+  const Row rows[] = {
+      {GeneratorKind::Standard, 49, 49},
+      {GeneratorKind::Standard, 32768, 32768},
+      {GeneratorKind::Standard, 4294967295u, 32768},
+      {GeneratorKind::Recommended, 8388608, 8388608},
+      {GeneratorKind::Recommended, 8388609, 8388608},
+      {GeneratorKind::Minimal, 49, 49},
+      {GeneratorKind::Minimal, 4294967295u, 4294967295u},  // beyond the exact limit: all
+      {GeneratorKind::None, 49, 1},
+      {GeneratorKind::None, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(row.kind)) + " pool " + std::to_string(row.pool));
+    EXPECT_EQ(ReachableNumbers(row.kind, row.pool), row.reach);
+  }
 }
 
 }  // namespace
