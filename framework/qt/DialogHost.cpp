@@ -8,13 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 #include "Controls.h"
+#include "OutputArea.h"
 #include "WinApp.h"
 
 namespace numbrado::qt {
@@ -129,18 +129,10 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
       }
       case ControlKind::Edit: {
         if (c.style & st::kEsMultiline) {
-          auto* edit = new QPlainTextEdit(this);
-          edit->setReadOnly((c.style & st::kEsReadOnly) != 0);
-          if (edit->isReadOnly())
-            edit->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
-                                          Qt::TextSelectableByMouse);
-          edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-          edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-          edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-          edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-          edit->setTabStopDistance(DialogUnitsToPixelsX(kTabStopUnits));
-          edit->setTabChangesFocus(true);
-          widget = edit;
+          // Read-only, wrapped, no scroll bars: the only kind the templates use.
+          auto* area = new OutputArea(this);
+          area->SetTabStop(DialogUnitsToPixelsX(kTabStopUnits));
+          widget = area;
         } else {
           auto* edit = new QLineEdit(this);
           edit->setFrame((c.style & st::kBorder) != 0);

@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QWindow>
 
 #include "ComboBox.h"
 #include "Controls.h"
 #include "DialogHost.h"
+#include "OutputArea.h"
 #include "Wnd.h"
 
 namespace numbrado::qt {
@@ -21,8 +21,7 @@ namespace {
 // The desktop has no widget; its handle is the address of this byte.
 char g_desktop;
 
-// Controls speak 8-bit text; the ticket text ends its lines with CR LF,
-// which a Qt text area shows as plain line breaks.
+// Controls speak 8-bit text, taken as Latin-1.
 QString FromLatin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -149,13 +148,15 @@ void CWnd::CenterWindow(const CWnd* alternateOwner) {
 void CWnd::SetWindowTextA(const std::string& text) {
   QWidget* w = WidgetOf(*this);
   if (!w) return;
+  if (auto* area = qobject_cast<OutputArea*>(w)) {
+    area->SetText(text);  // the bytes as they are, CR LF included
+    return;
+  }
   const QString q = FromLatin1(text);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     edit->setText(q);
-  } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
-    QString shown = q;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    area->setPlainText(shown);
+    // A Win32 edit shows the head of a text too long for it, not the tail.
+    edit->setCursorPosition(0);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     label->setText(q);
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -171,12 +172,10 @@ void CWnd::GetWindowTextA(std::string& text) const {
   text.clear();
   QWidget* w = WidgetOf(*this);
   if (!w) return;
-  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+  if (auto* area = qobject_cast<OutputArea*>(w)) {
+    text = area->Text();
+  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     text = ToLatin1(edit->text());
-  } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
-    QString shown = area->toPlainText();
-    shown.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    text = ToLatin1(shown);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     text = ToLatin1(label->text());
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -254,12 +253,14 @@ void CEdit::SetSel(int start, int end) {
     const int length = static_cast<int>(edit->text().size());
     const int to = end < 0 ? length : qMin(end, length);
     edit->setSelection(start, to - start);
-  } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
-    QTextCursor cursor = area->textCursor();
-    const int length = area->document()->characterCount() - 1;
-    cursor.setPosition(qMin(start, length));
-    cursor.setPosition(end < 0 ? length : qMin(end, length), QTextCursor::KeepAnchor);
-    area->setTextCursor(cursor);
+  } else if (auto* area = qobject_cast<OutputArea*>(w)) {
+    // A start of -1 only takes the selection away.
+    const std::size_t length = area->Text().size();
+    if (start < 0)
+      area->SetSelection(area->Caret(), area->Caret());
+    else
+      area->SetSelection(static_cast<std::size_t>(start),
+                         end < 0 ? length : static_cast<std::size_t>(end));
   }
 }
 

@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -20,6 +16,7 @@
 #include "DialogTestSupport.h"
 #include "Generators.h"
 #include "NumbradoDlg.h"
+#include "OutputArea.h"
 #include "Odds.h"
 #include "TicketBatch.h"
 #include "resource.h"
@@ -368,16 +365,17 @@ TEST_F(PickerDialogTest, ResizingMovesOnlyTheOutputArea) {
 
 TEST_F(PickerDialogTest, OutputAreaWrapsAndIsReadOnly) {
   Run([&](DialogHost& host) {
-    auto* output = qobject_cast<QPlainTextEdit*>(host.Control(IDC_OUTPUT));
+    auto* output = qobject_cast<qt::OutputArea*>(host.Control(IDC_OUTPUT));
     ASSERT_NE(output, nullptr);
-    EXPECT_TRUE(output->isReadOnly());
-    EXPECT_EQ(output->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(output->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     // Thirty numbers do not fit one line of the area: they wrap.
     Type(host, IDC_PICKS, "30");
     Click(host, IDC_DOITNOW);
-    output->document()->documentLayout()->documentSize();  // lays the text out
-    EXPECT_GT(output->document()->firstBlock().layout()->lineCount(), 1);
+    EXPECT_TRUE(output->Layout().EndsInWrap(0));
+    const std::string drawn = Text(host, IDC_OUTPUT);
+    output->setFocus();
+    QTest::keyClicks(output, "12");
+    QTest::keyClick(output, Qt::Key_Backspace);
+    EXPECT_EQ(Text(host, IDC_OUTPUT), drawn);
   });
 }
 

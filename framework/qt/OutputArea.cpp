@@ -1,0 +1,482 @@
+#include "OutputArea.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleHints>
+
+#include <algorithm>
+
+namespace numbrado::qt {
+
+namespace {
+
+// Widths are kept in 1/64 pixel, so that a row's bytes add up to where Qt
+// draws them.
+constexpr int kUnit = 64;
+qreal ToPixels(std::int64_t units) { return static_cast<qreal>(units) / kUnit; }
+
+// Room between the frame and the text.
+constexpr int kMarginX = 4;
+constexpr int kMarginY = 3;
+
+}  // namespace
+
+OutputArea::OutputArea(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::IBeamCursor);
+  UpdateFont();
+}
+
+void OutputArea::SetTabStop(int pixels) {
+  tabStop_ = std::max(1, pixels);
+  UpdateFont();
+}
+
+void OutputArea::SetText(std::string text) {
+  text_.SetText(std::move(text));
+  anchor_ = caret_ = top_ = 0;
+  caretAtRowEnd_ = false;
+  wantedX_ = -1;
+  RestartBlink();
+  update();
+}
+
+void OutputArea::SetSelection(Offset anchor, Offset caret) {
+  anchor_ = text_.Snap(anchor);
+  caret_ = text_.Snap(caret);
+  caretAtRowEnd_ = false;
+  wantedX_ = -1;
+  RestartBlink();
+  update();
+}
+
+std::string OutputArea::SelectedText() const {
+  const Offset from = std::min(anchor_, caret_);
+  return Text().substr(from, std::max(anchor_, caret_) - from);
+}
+
+void OutputArea::SelectAll() { SetSelection(0, text_.Size()); }
+
+void OutputArea::Copy() const {
+  if (!HasSelection()) return;
+  // The bytes as they are, CR LF and all, each one a Latin-1 character.
+  const Offset from = std::min(anchor_, caret_);
+  const Offset length = std::max(anchor_, caret_) - from;
+  QGuiApplication::clipboard()->setText(
+      QString::fromLatin1(Text().data() + from, static_cast<qsizetype>(length)));
+}
+
+int OutputArea::VisibleRows() const { return std::max(1, TextRect().height() / rowHeight_); }
+
+QRect OutputArea::TextRect() const {
+  return contentsRect().adjusted(kMarginX, kMarginY, -kMarginX, -kMarginY);
+}
+
+void OutputArea::UpdateFont() {
+  // Each byte's advance is measured alone, so pairs must not kern or shape.
+  font_ = font();
+  font_.setKerning(false);
+  font_.setStyleStrategy(QFont::StyleStrategy(font_.styleStrategy() | QFont::PreferNoShaping));
+  const QFontMetricsF metrics(font_);
+  WrappedText::Metrics m = text_.GetMetrics();
+  for (int byte = 0; byte < 256; ++byte)
+    m.advance[static_cast<std::size_t>(byte)] =
+        qRound(metrics.horizontalAdvance(QChar(byte)) * kUnit);
+  m.tabWidth = tabStop_ * kUnit;
+  text_.SetMetrics(m);
+  const QFontMetrics whole(font_);
+  rowHeight_ = std::max(1, whole.lineSpacing());
+  ascent_ = whole.ascent();
+  UpdateWidth();
+}
+
+void OutputArea::UpdateWidth() {
+  WrappedText::Metrics m = text_.GetMetrics();
+  const std::int32_t width = std::max(0, TextRect().width()) * kUnit;
+  if (m.wrapWidth != width) {
+    m.wrapWidth = width;
+    text_.SetMetrics(m);
+  }
+  top_ = text_.RowStartOf(top_);
+  KeepViewFilled();
+  update();
+}
+
+OutputArea::Offset OutputArea::CaretRow() const {
+  const Offset row = text_.RowStartOf(caret_);
+  if (caretAtRowEnd_ && row == caret_ && row != text_.LineStart(text_.LineOf(row)))
+    return *text_.PreviousRow(row);
+  return row;
+}
+
+void OutputArea::MoveCaret(Offset to, bool extend, bool atRowEnd) {
+  caret_ = text_.Snap(to);
+  if (!extend) anchor_ = caret_;
+  caretAtRowEnd_ = atRowEnd;
+  wantedX_ = -1;
+  EnsureCaretVisible();
+  RestartBlink();
+  update();
+}
+
+void OutputArea::MoveRows(int rows, bool extend) {
+  Offset row = CaretRow();
+  const std::int64_t x = wantedX_ >= 0 ? wantedX_ : text_.XOf(row, caret_);
+  for (; rows > 0; --rows) {
+    const auto next = text_.NextRow(row);
+    if (!next) break;
+    row = *next;
+  }
+  for (; rows < 0; ++rows) {
+    const auto previous = text_.PreviousRow(row);
+    if (!previous) break;
+    row = *previous;
+  }
+  const Offset to = text_.OffsetAtX(row, x);
+  MoveCaret(to, extend, to == text_.RowEnd(row) && text_.EndsInWrap(row));
+  wantedX_ = x;
+}
+
+void OutputArea::ScrollRows(int rows) {
+  if (rows > 0) {
+    // The last row stops at the bottom: find the bottom row first.
+    Offset bottom = top_;
+    for (int i = 1; i < VisibleRows(); ++i) {
+      const auto next = text_.NextRow(bottom);
+      if (!next) return;
+      bottom = *next;
+    }
+    for (; rows > 0; --rows) {
+      const auto next = text_.NextRow(bottom);
+      if (!next) break;
+      bottom = *next;
+      top_ = *text_.NextRow(top_);
+    }
+  }
+  for (; rows < 0; ++rows) {
+    const auto previous = text_.PreviousRow(top_);
+    if (!previous) break;
+    top_ = *previous;
+  }
+  update();
+}
+
+void OutputArea::KeepViewFilled() {
+  // After a resize or a new width, no empty rows below the text while
+  // there is text above the view.
+  Offset bottom = top_;
+  int missing = VisibleRows() - 1;
+  for (; missing > 0; --missing) {
+    const auto next = text_.NextRow(bottom);
+    if (!next) break;
+    bottom = *next;
+  }
+  for (; missing > 0; --missing) {
+    const auto previous = text_.PreviousRow(top_);
+    if (!previous) break;
+    top_ = *previous;
+  }
+}
+
+void OutputArea::EnsureCaretVisible() {
+  const Offset row = CaretRow();
+  if (row < top_) {
+    top_ = row;
+    return;
+  }
+  Offset last = top_;
+  for (int i = 1; i < VisibleRows(); ++i) {
+    const auto next = text_.NextRow(last);
+    if (!next) break;
+    last = *next;
+  }
+  if (row <= last) return;
+  // Below the view: it becomes the bottom row.
+  Offset top = row;
+  for (int i = 1; i < VisibleRows(); ++i) {
+    const auto previous = text_.PreviousRow(top);
+    if (!previous) break;
+    top = *previous;
+  }
+  top_ = top;
+}
+
+std::pair<OutputArea::Offset, bool> OutputArea::HitTest(QPoint point) const {
+  const QRect area = TextRect();
+  Offset row = top_;
+  for (int i = std::max(0, point.y() - area.top()) / rowHeight_; i > 0; --i) {
+    const auto next = text_.NextRow(row);
+    if (!next) break;  // below the text: its last row
+    row = *next;
+  }
+  const Offset to = text_.OffsetAtX(row, static_cast<std::int64_t>(point.x() - area.left()) * kUnit);
+  return {to, to == text_.RowEnd(row) && text_.EndsInWrap(row)};
+}
+
+void OutputArea::RestartBlink() {
+  caretShown_ = hasFocus();
+  const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+  if (hasFocus() && flash > 0)
+    blink_.start(flash / 2, this);
+  else
+    blink_.stop();
+}
+
+void OutputArea::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
+                                     : isActiveWindow() ? QPalette::Active
+                                                        : QPalette::Inactive;
+  const QPalette& colours = palette();
+  painter.fillRect(contentsRect(), colours.brush(group, QPalette::Base));
+  painter.setClipRect(contentsRect());
+  painter.setFont(font_);
+
+  const QRect area = TextRect();
+  const char* bytes = Text().data();
+  const Offset selFrom = std::min(anchor_, caret_);
+  const Offset selTo = std::max(anchor_, caret_);
+  const bool showCaret = caretShown_ && hasFocus();
+  const Offset caretRow = showCaret ? CaretRow() : 0;
+  const QColor text = colours.color(group, QPalette::Text);
+  const QColor highlighted = colours.color(group, QPalette::HighlightedText);
+  const QBrush highlight = colours.brush(group, QPalette::Highlight);
+  const std::int64_t blankWidth = text_.GetMetrics().advance[' '];
+
+  std::optional<Offset> row = top_;
+  for (int y = area.top(); row && y < contentsRect().bottom() + 1; y += rowHeight_) {
+    const Offset start = *row;
+    const Offset end = text_.RowEnd(start);
+    const bool lastOfLine = !text_.EndsInWrap(start);
+    row = text_.NextRow(start);
+
+    // A selected line break shows as a blank's width after the row.
+    const Offset breakEnd = lastOfLine && end < text_.Size() ? end + 1 : end;
+    if (selFrom < breakEnd && selTo > start) {
+      const Offset a = std::max(selFrom, start);
+      const Offset b = std::min(selTo, end);
+      const std::int64_t left = text_.XOf(start, a);
+      std::int64_t right = text_.XOf(start, b);
+      if (selTo > end && breakEnd > end) right += blankWidth;
+      painter.fillRect(QRectF(area.left() + ToPixels(left), y, ToPixels(right - left), rowHeight_),
+                       highlight);
+    }
+
+    // Runs between tabs and selection edges, each drawn where it was measured.
+    std::int64_t x = 0;
+    for (Offset p = start; p < end;) {
+      if (bytes[p] == '\t') {
+        x = text_.Advance(x, '\t');
+        ++p;
+        continue;
+      }
+      const bool selected = p >= selFrom && p < selTo;
+      Offset q = p;
+      std::int64_t runEnd = x;
+      while (q < end && bytes[q] != '\t' && (q >= selFrom && q < selTo) == selected)
+        runEnd = text_.Advance(runEnd, static_cast<unsigned char>(bytes[q++]));
+      painter.setPen(selected ? highlighted : text);
+      painter.drawText(QPointF(area.left() + ToPixels(x), y + ascent_),
+                       QString::fromLatin1(bytes + p, static_cast<qsizetype>(q - p)));
+      x = runEnd;
+      p = q;
+    }
+
+    if (showCaret && start == caretRow) {
+      const qreal caretX = std::min<qreal>(area.left() + ToPixels(text_.XOf(start, caret_)),
+                                           contentsRect().right());
+      painter.fillRect(QRectF(caretX, y, 1, rowHeight_), text);
+    }
+  }
+}
+
+void OutputArea::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  UpdateWidth();
+}
+
+void OutputArea::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() == QEvent::FontChange) UpdateFont();
+  update();
+}
+
+void OutputArea::keyPressEvent(QKeyEvent* event) {
+  if (event == QKeySequence::Copy ||
+      (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
+    Copy();
+    return;
+  }
+  if (event == QKeySequence::SelectAll) {
+    SelectAll();
+    return;
+  }
+  const bool extend = event->modifiers() & Qt::ShiftModifier;
+  const bool word = event->modifiers() & Qt::ControlModifier;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      if (HasSelection() && !extend)
+        MoveCaret(std::min(anchor_, caret_), false);
+      else
+        MoveCaret(word ? text_.PreviousWord(caret_) : text_.PreviousChar(caret_), extend);
+      return;
+    case Qt::Key_Right:
+      if (HasSelection() && !extend)
+        MoveCaret(std::max(anchor_, caret_), false);
+      else
+        MoveCaret(word ? text_.NextWord(caret_) : text_.NextChar(caret_), extend);
+      return;
+    case Qt::Key_Up: MoveRows(-1, extend); return;
+    case Qt::Key_Down: MoveRows(1, extend); return;
+    case Qt::Key_PageUp:
+      ScrollRows(-VisibleRows());
+      MoveRows(-VisibleRows(), extend);
+      return;
+    case Qt::Key_PageDown:
+      ScrollRows(VisibleRows());
+      MoveRows(VisibleRows(), extend);
+      return;
+    case Qt::Key_Home: MoveCaret(word ? 0 : CaretRow(), extend); return;
+    case Qt::Key_End: {
+      if (word) {
+        MoveCaret(text_.Size(), extend);
+        return;
+      }
+      const Offset row = CaretRow();
+      MoveCaret(text_.RowEnd(row), extend, text_.EndsInWrap(row));
+      return;
+    }
+    case Qt::Key_Menu: ShowMenu(CaretPoint()); return;
+    case Qt::Key_F10:
+      if (event->modifiers() == Qt::ShiftModifier) {
+        ShowMenu(CaretPoint());
+        return;
+      }
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // ES_WANTRETURN: Return is the edit's, even read-only, not the default button's.
+      if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return;
+      break;
+    default: break;
+  }
+  // Read-only: typing is swallowed; what is left (Esc, F1, Alt keys) goes to the dialog.
+  const QString typed = event->text();
+  if (!typed.isEmpty() && typed.front().isPrint() &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return;
+  QFrame::keyPressEvent(event);
+}
+
+QPoint OutputArea::CaretPoint() const {
+  // Where the keyboard's context menu opens: under the caret when it is in view.
+  const QRect area = TextRect();
+  const Offset caretRow = CaretRow();
+  Offset row = top_;
+  for (int i = 0; i < VisibleRows(); ++i) {
+    if (row == caretRow)
+      return mapToGlobal(QPoint(area.left() + static_cast<int>(text_.XOf(row, caret_) / kUnit),
+                                area.top() + (i + 1) * rowHeight_));
+    const auto next = text_.NextRow(row);
+    if (!next) break;
+    row = *next;
+  }
+  return mapToGlobal(area.topLeft());
+}
+
+void OutputArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
+  const auto [to, atRowEnd] = HitTest(event->position().toPoint());
+  MoveCaret(to, event->modifiers() & Qt::ShiftModifier, atRowEnd);
+  selecting_ = true;
+}
+
+void OutputArea::mouseMoveEvent(QMouseEvent* event) {
+  if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return QFrame::mouseMoveEvent(event);
+  // Dragging past the top or bottom scrolls a row at a time.
+  const QRect area = TextRect();
+  QPoint point = event->position().toPoint();
+  if (point.y() < area.top()) {
+    ScrollRows(-1);
+    point.setY(area.top());
+  } else if (point.y() > area.bottom()) {
+    ScrollRows(1);
+    point.setY(area.top() + (VisibleRows() - 1) * rowHeight_);
+  }
+  const auto [to, atRowEnd] = HitTest(point);
+  MoveCaret(to, true, atRowEnd);
+}
+
+void OutputArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) selecting_ = false;
+  QFrame::mouseReleaseEvent(event);
+}
+
+void OutputArea::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QFrame::mouseDoubleClickEvent(event);
+  const auto [from, to] = text_.WordAt(HitTest(event->position().toPoint()).first);
+  anchor_ = from;
+  MoveCaret(to, true);
+}
+
+void OutputArea::wheelEvent(QWheelEvent* event) {
+  // Whole notches of 120, remembering the rest for fine-grained wheels.
+  wheelRemainder_ += event->angleDelta().y();
+  const int notches = wheelRemainder_ / 120;
+  wheelRemainder_ -= notches * 120;
+  if (notches != 0) ScrollRows(-notches * QApplication::wheelScrollLines());
+  event->accept();
+}
+
+void OutputArea::contextMenuEvent(QContextMenuEvent* event) {
+  ShowMenu(event->globalPos());
+  event->accept();
+}
+
+QMenu* OutputArea::CreateContextMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  QAction* copy = menu->addAction(tr("&Copy\tCtrl+C"), this, [this] { Copy(); });
+  copy->setEnabled(HasSelection());
+  menu->addSeparator();
+  QAction* all = menu->addAction(tr("Select &All\tCtrl+A"), this, [this] { SelectAll(); });
+  all->setEnabled(std::max(anchor_, caret_) - std::min(anchor_, caret_) < text_.Size());
+  return menu;
+}
+
+void OutputArea::ShowMenu(QPoint globalPos) {
+  QMenu* menu = CreateContextMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(globalPos);
+}
+
+void OutputArea::focusInEvent(QFocusEvent* event) {
+  // A dialog selects the whole text of an edit that Tab brings the focus to.
+  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+    SelectAll();
+  RestartBlink();
+  update();
+  QFrame::focusInEvent(event);
+}
+
+void OutputArea::focusOutEvent(QFocusEvent* event) {
+  blink_.stop();
+  caretShown_ = false;
+  selecting_ = false;
+  update();
+  QFrame::focusOutEvent(event);
+}
+
+void OutputArea::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != blink_.timerId()) return QFrame::timerEvent(event);
+  caretShown_ = !caretShown_;
+  update();
+}
+
+}  // namespace numbrado::qt
