@@ -1,12 +1,16 @@
 #include "QtProfileStore.h"
 
+#include <QByteArray>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,12 +19,19 @@
 #include <optional>
 #include <string_view>
 
+#include "NewFile.h"
+
 namespace numbrado {
 namespace {
 
 // A real profile holds eleven short lines; anything far bigger is not ours,
 // and QSettings would read all of it into memory.
 constexpr off_t kMaxProfileBytes = 1 << 20;
+
+// How long a write waits for another copy of the program to finish its own.
+// A holder that has died frees the lock at once; a live one holding it this
+// long is stuck, and the value is lost rather than the program hung.
+constexpr int kLockWaitMs = 2000;
 
 bool IsFileName(const std::string& name) {
   return name.find_first_not_of('.') != std::string::npos &&
@@ -100,9 +111,8 @@ bool CanWriteIn(const QString& folder) {
   return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
-// Refuses beforehand every write that QSettings would fail: a failed change
-// stays pending in QSettings' per-process cache, where later reads would see
-// it and a later write would store it.
+// Refuses beforehand the writes that cannot succeed, and those that would
+// hang: QLockFile waits without end for a lock that is a folder or a pipe.
 bool ReadyForWrite(const std::string& path) {
   const Found found = Inspect(path);
   if (found == Found::Other) return false;
@@ -111,11 +121,50 @@ bool ReadyForWrite(const std::string& path) {
   if (!QDir().mkpath(info.absolutePath()) || !CanWriteIn(info.absolutePath())) return false;
   // The new file is written beside the link's target, then renamed over it.
   if (info.isSymLink() && !CanWriteIn(QFileInfo(info.symLinkTarget()).absolutePath())) return false;
-  // QSettings waits without end for a lock that is a folder or a pipe.
   struct stat st {};
   const std::string lock = path + ".lock";
   if (::lstat(lock.c_str(), &st) == 0) return S_ISREG(st.st_mode);
   return errno == ENOENT;
+}
+
+// The file a write replaces: a link's final target, as QSaveFile resolved it,
+// so a profile kept elsewhere through a link stays a link.
+std::string LinkTarget(const std::string& path) {
+  QFileInfo info(FromLocal(path));
+  for (int depth = 0; depth < 128 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
+  return QFile::encodeName(info.absoluteFilePath()).toStdString();
+}
+
+// Every entry with its value, in a form two parses can be compared by. A
+// list is a QStringList in the parse a write merged into and a QVariantList
+// in a fresh one; both are taken as the latter.
+QByteArray Snapshot(QSettings& settings) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  for (const QString& key : settings.allKeys()) {
+    if (key.isEmpty()) continue;  // a damaged file's; QSettings gives no value for it
+    const QVariant value = settings.value(key);
+    out << key << (value.typeId() == QMetaType::QStringList ? QVariant(value.toList()) : value);
+  }
+  return bytes;
+}
+
+// QSettings takes a file as unchanged while its size and its modification
+// time, in milliseconds, are; two writes of the same size within one clock
+// tick would leave every reader in this process with the old parse. So each
+// new version is dated at least a millisecond after the one it replaces.
+bool StayAhead(const std::string& newFile, const std::string& target) {
+  struct stat old {}, now {};
+  if (::stat(target.c_str(), &old) != 0) return true;  // nothing to stay ahead of
+  if (::stat(newFile.c_str(), &now) != 0) return false;
+  const auto ms = [](const timespec& t) {
+    return std::int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
+  };
+  if (ms(now.st_mtim) > ms(old.st_mtim)) return true;
+  const std::int64_t ahead = ms(old.st_mtim) + 1;
+  const timespec mtime{static_cast<time_t>(ahead / 1000), static_cast<long>(ahead % 1000) * 1000000};
+  const timespec times[2] = {{0, UTIME_OMIT}, mtime};
+  return ::utimensat(AT_FDCWD, newFile.c_str(), times, 0) == 0;
 }
 
 }  // namespace
@@ -148,26 +197,46 @@ std::uint32_t QtProfileStore::GetInt(const std::string& section, const std::stri
 bool QtProfileStore::WriteInt(const std::string& section, const std::string& entry,
                               std::int32_t value) {
   if (filePath_.empty() || !ReadyForWrite(filePath_)) return false;
-  const QString path = FromLocal(filePath_);
-  const QString key = SettingsKey(section, entry);
-  // A damaged file reports FormatError to the object that parses it, for
-  // good; the second object shares that parse, so its status tells of the
-  // write alone. The write keeps every entry that could be parsed.
-  const QSettings parsed(path, QSettings::IniFormat);
-  if (parsed.status() == QSettings::AccessError) return false;
-  QSettings settings(path, QSettings::IniFormat);
-  const QVariant before = settings.value(key);
-  settings.setValue(key, QString::number(value));
-  settings.sync();  // under QSettings' lock file: a temporary file renamed over the old one
-  if (settings.status() == QSettings::NoError) return true;
-  // Failed after all (a full disk): take the change back out of the cache.
-  // Removing a key also removes the group of the same name, so a value named
-  // like a section is set back to what it was instead.
-  settings.beginGroup(key);
-  const bool namesAGroup = !settings.allKeys().isEmpty();
-  settings.endGroup();
-  if (before.isValid() || namesAGroup) settings.setValue(key, before); else settings.remove(key);
-  return false;
+  // The lock QSettings itself takes, so copies of the program that write
+  // through QSettings directly are kept apart from this one too.
+  QLockFile lock(FromLocal(filePath_ + ".lock"));
+  if (!lock.tryLock(kLockWaitMs)) return false;
+  const std::string target = LinkTarget(filePath_);
+  std::string old;
+  if (Inspect(filePath_) == Found::File) {
+    auto bytes = ReadWholeFile(target, kMaxProfileBytes);
+    if (!bytes) return false;
+    old = std::move(*bytes);
+  }
+
+  // QSettings merges the value into a scratch copy and writes it out in its
+  // own format. It may report success for a copy cut short by a full disk
+  // (QSaveFile::commit() ignores the failure of its final flush), so its
+  // output is only a draft; and a change it failed to write stays pending in
+  // its cache under the scratch name, which nothing reads again.
+  NewFile scratch(target);
+  if (!scratch.Write(old)) return false;
+  QByteArray expected;
+  {
+    QSettings merged(FromLocal(scratch.Path()), QSettings::IniFormat);
+    merged.setValue(SettingsKey(section, entry), QString::number(value));
+    merged.sync();
+    if (merged.status() == QSettings::AccessError) return false;
+    expected = Snapshot(merged);
+  }
+  const auto draft = ReadWholeFile(scratch.Path(), kMaxProfileBytes);
+  if (!draft) return false;
+
+  // Our own checked copy of the draft replaces the profile, once a fresh
+  // parse of exactly those bytes gives every entry the merge holds.
+  NewFile replacement(target);
+  if (!replacement.Write(*draft)) return false;
+  {
+    QSettings written(FromLocal(replacement.Path()), QSettings::IniFormat);
+    if (Snapshot(written) != expected || written.status() != QSettings::NoError) return false;
+  }
+  if (!StayAhead(replacement.Path(), target)) return false;
+  return replacement.ReplaceTarget();
 }
 
 }  // namespace numbrado

@@ -1,18 +1,27 @@
 #include "QtProfileStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSize>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,7 +41,8 @@ namespace fs = std::filesystem;
 // fresh temporary folder, and puts both back afterwards.
 class ScopedConfigHome {
  public:
-  ScopedConfigHome() {
+  explicit ScopedConfigHome(const QString& parent = QDir::tempPath())
+      : dir_(parent + "/numbrado-test-XXXXXX") {
     Save("XDG_CONFIG_HOME", savedXdg_);
     Save("HOME", savedHome_);
     ::setenv("HOME", (Root() / "home").c_str(), 1);
@@ -406,33 +416,141 @@ TEST_F(QtProfileStorePermissionTest, AnUnwritableConfigHomeRefusesWrites) {
   });
 }
 
-// A write that fails only while the file is written (as on a full disk, here
-// a file-size limit) is taken back: neither seen later nor stored later.
-TEST_F(QtProfileStorePermissionTest, AWriteThatFailsMidwayIsTakenBack) {
-  InOwnFolder([](const fs::path& config) {
-    QtProfileStore store("Quillmoor", "Numbrado");
-    ASSERT_TRUE(store.WriteInt("", "Polls", 5));
+// A disk that fills up while the profile is written. The fault is made for
+// real where it can be: a small tmpfs in a mount namespace of the test's own
+// (as root, or in a user namespace where those are allowed); and everywhere
+// as a file-size limit, which fails the same write() calls with EFBIG.
+struct DiskFault {
+  const char* name;
+  // In the child, before any file is written: makes config a place where the
+  // fault can be made, or says why it cannot be.
+  std::function<std::string(const fs::path& config)> prepare;
+  // Leaves no room at all, or room for a lock file only.
+  std::function<void(const fs::path& config, bool roomForLock)> start;
+  std::function<void(const fs::path& config)> stop;
+};
+
+std::string WriteIdMap(const char* file, const std::string& line) {
+  std::ofstream out(file);
+  out << line;
+  out.flush();
+  return out ? "" : std::string("cannot write ") + file;
+}
+
+std::string MountSmallTmpfs(const fs::path& config) {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (::unshare(CLONE_NEWNS) != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      return std::string("no mount namespace: ") + std::strerror(errno);
+    for (const auto& error : {WriteIdMap("/proc/self/setgroups", "deny"),
+                              WriteIdMap("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1"),
+                              WriteIdMap("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")})
+      if (!error.empty()) return error;
+  }
+  // Nothing mounted here may reach the rest of the machine.
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("cannot make mounts private: ") + std::strerror(errno);
+  fs::create_directories(config);
+  if (::mount("numbrado-test", config.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+    return std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+  return "";
+}
+
+void FillTmpfs(const fs::path& config, bool roomForLock) {
+  const fs::path filler = config / "filler";
+  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string page(4096, 'x');
+  while (::write(fd, page.data(), page.size()) > 0) {
+  }
+  ASSERT_EQ(errno, ENOSPC);
+  // tmpfs counts whole pages: one page freed is room for the lock and no more.
+  if (roomForLock) {
+    ASSERT_EQ(::ftruncate(fd, ::lseek(fd, 0, SEEK_END) / 4096 * 4096 - 4096), 0);
+  }
+  ::close(fd);
+}
+
+void LimitFileSize(rlim_t bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  limit.rlim_cur = bytes;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+const DiskFault kDiskFaults[] = {
+    {"FullTmpfs", MountSmallTmpfs, FillTmpfs,
+     [](const fs::path& config) { fs::remove(config / "filler"); }},
+    // A lock file holds a few dozen bytes; the profile below holds thousands.
+    {"FileSizeLimit", [](const fs::path&) { return std::string(); },
+     [](const fs::path&, bool roomForLock) { LimitFileSize(roomForLock ? 1024 : 0); },
+     [](const fs::path&) { LimitFileSize(RLIM_INFINITY); }},
+};
+
+class QtProfileStoreFullDiskTest : public ::testing::TestWithParam<DiskFault> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, QtProfileStoreFullDiskTest, ::testing::ValuesIn(kDiskFaults),
+                         [](const auto& fault) { return std::string(fault.param.name); });
+
+constexpr int kCannotMakeFault = 78;
+
+// A failed write leaves the old file byte for byte, with the entries of other
+// programs in it; nothing of the lost value shows in later reads or comes back
+// with the next write that succeeds.
+TEST_P(QtProfileStoreFullDiskTest, AWriteThatRunsOutOfRoomLosesNothing) {
+  const DiskFault& fault = GetParam();
+  const int status = RunInChild([&] {
+    char pattern[] = "/tmp/numbrado-full-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path config = fs::path(pattern) / "config";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    if (const std::string why = fault.prepare(config); !why.empty()) {
+      std::printf("%s\n", why.c_str());
+      fs::remove_all(pattern);
+      std::fflush(nullptr);
+      ::_exit(kCannotMakeFault);
+    }
     const fs::path file = config / "Quillmoor" / "Numbrado.ini";
+    const std::string foreign = "[General]\nPolls=5\nnote=\"" + std::string(1500, 'n') +
+                                "\"\n\n[Other%20Program]\nlist=a, b, c\nsize=@Size(3 4)\n";
+    WriteAll(file, foreign);
+    QtProfileStore store("Quillmoor", "Numbrado");
+    ASSERT_TRUE(store.WriteInt("NumbradoDlg.cpp", "left", 10));
     const std::string before = ReadAll(file);
 
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 8;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    EXPECT_FALSE(store.WriteInt("", "Lottery", 3));
-    EXPECT_FALSE(store.WriteInt("", "Polls", 6));
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (const bool roomForLock : {false, true}) {
+      SCOPED_TRACE(roomForLock ? "room for the lock only" : "no room at all");
+      fault.start(config, roomForLock);
+      EXPECT_FALSE(store.WriteInt("", "Polls", 6));
+      EXPECT_FALSE(store.WriteInt("NumbradoDlg.cpp", "left", -8));
+      EXPECT_FALSE(store.WriteInt("", "Lottery", 3));
+      fault.stop(config);
+      EXPECT_TRUE(ReadAll(file) == before) << "the profile changed";
+      const auto left = std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator());
+      EXPECT_EQ(left, 1) << "a temporary or lock file was left behind";
+      EXPECT_EQ(store.GetInt("", "Polls", 1), 5u);
+      EXPECT_EQ(store.GetInt("NumbradoDlg.cpp", "left", 0), 10u);
+      EXPECT_EQ(store.GetInt("", "Lottery", 0), 0u);
+    }
 
-    EXPECT_EQ(ReadAll(file), before);
-    EXPECT_EQ(store.GetInt("", "Lottery", 0), 0u);
+    // Room again: the next write succeeds and brings back none of the lost ones.
+    ASSERT_TRUE(store.WriteInt("", "Algorithm", 2));
+    EXPECT_EQ(store.GetInt("", "Algorithm", 1), 2u);
     EXPECT_EQ(store.GetInt("", "Polls", 1), 5u);
-    EXPECT_TRUE(store.WriteInt("NumbradoDlg.cpp", "left", 1));
+    EXPECT_EQ(store.GetInt("NumbradoDlg.cpp", "left", 0), 10u);
     EXPECT_EQ(store.GetInt("", "Lottery", 0), 0u);
-    EXPECT_EQ(store.GetInt("", "Polls", 1), 5u);
-    EXPECT_EQ(ReadAll(file), "[General]\nPolls=5\n\n[NumbradoDlg.cpp]\nleft=1\n");
+    QSettings reread(QString::fromStdString(file.string()), QSettings::IniFormat);
+    EXPECT_EQ(reread.status(), QSettings::NoError);
+    EXPECT_EQ(reread.value("note").toString().size(), 1500);
+    EXPECT_EQ(reread.value("Other Program/list").toStringList(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(reread.value("Other Program/size").toSize(), QSize(3, 4));
+    ::umount2(config.c_str(), MNT_DETACH);  // where the fault was a mount
+    fs::remove_all(pattern);
   });
+  if (status == kCannotMakeFault) GTEST_SKIP() << fault.name << " cannot be made on this machine";
+  EXPECT_EQ(status, 0);
 }
 
 // Each write replaces the file by renaming a complete new one over it, so a
@@ -516,6 +634,18 @@ TEST_F(QtProfileStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
   EXPECT_EQ(store_.GetInt("", "Lottery", 0), 4u);
   QSettings reread(QString::fromStdString(File().string()), QSettings::IniFormat);
   EXPECT_EQ(reread.status(), QSettings::NoError);
+}
+
+// Writes of the same length, each read back at once, many within one tick of
+// the file system's clock: every read sees the write just before it. On a RAM
+// disk where there is one, so that a write takes far less than a tick.
+TEST(QtProfileStoreFastDiskTest, EachReadSeesTheWriteJustBeforeIt) {
+  const ScopedConfigHome home(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : QDir::tempPath());
+  QtProfileStore store("Quillmoor", "Numbrado");
+  for (std::int32_t v = 10; v < 60; ++v) {
+    ASSERT_TRUE(store.WriteInt("", "Polls", v));
+    ASSERT_EQ(store.GetInt("", "Polls", 1), static_cast<std::uint32_t>(v));
+  }
 }
 
 // Another program editing the file between two operations, to a value of the

@@ -1,0 +1,102 @@
+#include "NewFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <utility>
+
+namespace numbrado {
+namespace {
+
+// Names unique within this process; O_EXCL keeps them apart from files of
+// other processes and from leftovers of a crash.
+std::string NextName(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  return target + '.' + std::to_string(::getpid()) + '-' + std::to_string(++counter) + ".new";
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+NewFile::NewFile(std::string target) : target_(std::move(target)) {}
+
+NewFile::~NewFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!path_.empty() && !committed_) ::unlink(path_.c_str());
+}
+
+bool NewFile::Write(std::string_view bytes) {
+  if (!path_.empty()) return false;  // one file, written once
+  struct stat old {};
+  const bool replacing = ::stat(target_.c_str(), &old) == 0;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    std::string name = NextName(target_);
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) path_ = std::move(name);
+    else if (errno != EEXIST) return false;
+  }
+  if (fd_ < 0) return false;
+  if (replacing && ::fchmod(fd_, old.st_mode & 07777) != 0) return false;
+  return WriteAll(fd_, bytes);
+}
+
+bool NewFile::ReplaceTarget() {
+  if (fd_ < 0 || committed_) return false;
+  // A full disk can still show here, in the flush of delayed writes.
+  const bool flushed = ::fsync(fd_) == 0;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!flushed || !closed) return false;
+  if (::rename(path_.c_str(), target_.c_str()) != 0) return false;
+  committed_ = true;
+  // The rename itself reaches the disk with the folder. It has happened
+  // either way, so a failure here changes nothing that later reads see.
+  const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return true;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buffer[16384];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    ok = bytes.size() <= limit;
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace numbrado

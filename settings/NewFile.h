@@ -1,0 +1,40 @@
+// A new version of a file, written beside it under a name of its own and
+// renamed over it only once every byte is known to be on the disk. Until
+// then the old file stays as it was; a NewFile never committed is removed.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace numbrado {
+
+class NewFile {
+ public:
+  // target: the file to replace, links already resolved.
+  explicit NewFile(std::string target);
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // Creates the file (with the target's permissions, when there is one) and
+  // writes all of bytes; false on any failure, a short write included.
+  bool Write(std::string_view bytes);
+  // Flushes the file to the disk and renames it over the target; false, and
+  // the target untouched, when the data may not have reached the disk.
+  bool ReplaceTarget();
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string target_;
+  std::string path_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+// The whole of a regular file of at most limit bytes; nullopt on any error.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
+
+}  // namespace numbrado
