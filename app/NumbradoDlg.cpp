@@ -6,15 +6,26 @@
 
 namespace {
 
+// Pixel distances below are for 96 DPI; each is scaled to the window's DPI.
+constexpr int kBaseDpi = 96;
+
 // Extra height of an opened list, and the least width it opens to.
 constexpr int kListExtraHeight = 300;
 constexpr int kListDroppedWidth = 320;
 
-// The output area keeps these pixel distances to the client edges.
+// The output area keeps these distances to the client edges.
 constexpr int kOutputLeft = 11;
 constexpr int kOutputTop = 141;
 constexpr int kOutputRightGap = 11;
 constexpr int kOutputBottomGap = 11;
+
+// `pixels` at 96 DPI, at `dpi`: rounded to nearest, halves away from zero,
+// as the platform's MulDiv rounds (the dialog units scale the same way).
+int Scaled(int pixels, int dpi) {
+  const long long product = static_cast<long long>(pixels) * dpi;
+  const long long half = kBaseDpi / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / kBaseDpi : (product - half) / kBaseDpi);
+}
 
 // The eight inputs that a busy batch disables, in this order.
 constexpr int kInputIds[] = {IDC_ALGORITHM, IDC_LOTTERY, IDC_POOL,  IDC_PICKS,
@@ -94,9 +105,10 @@ void CPickerDialog::MakeListTall(CComboBox& list) {
   CRect rect;
   list.GetWindowRect(&rect);
   ScreenToClient(&rect);
-  rect.bottom += kListExtraHeight;
+  const int dpi = GetDpiForWindow();
+  rect.bottom += Scaled(kListExtraHeight, dpi);
   list.MoveWindow(rect, true);
-  list.SetDroppedWidth(kListDroppedWidth);
+  list.SetDroppedWidth(Scaled(kListDroppedWidth, dpi));
 }
 
 void CPickerDialog::OnOK() {
@@ -155,8 +167,11 @@ void CPickerDialog::OnSize(int cx, int cy) {
   if (!output.IsValid()) return;
   CRect client;
   GetClientRect(&client);
-  output.MoveWindow(kOutputLeft, kOutputTop, client.right - kOutputLeft - kOutputRightGap,
-                    client.bottom - kOutputTop - kOutputBottomGap, true);
+  const int dpi = GetDpiForWindow();
+  const int left = Scaled(kOutputLeft, dpi);
+  const int top = Scaled(kOutputTop, dpi);
+  output.MoveWindow(left, top, client.right - left - Scaled(kOutputRightGap, dpi),
+                    client.bottom - top - Scaled(kOutputBottomGap, dpi), true);
 }
 
 bool CPickerDialog::ReadFields(numbrado::PickerFields& fields) {

@@ -97,6 +97,7 @@ class ProgramRun {
   ProgramRun& operator=(const ProgramRun&) = delete;
 
   HWND Picker() const { return picker_; }
+  DWORD ProcessId() const { return process_.dwProcessId; }
   std::string Field(int id) const { return Text(GetDlgItem(picker_, id)); }
   // Ends the program by `message` to the picker; true when it ended.
   bool End(UINT message, WPARAM wParam) {
@@ -204,6 +205,201 @@ TEST(NumbradoExe, StartsFromTheStoredSettingsAndRectangle) {
   EXPECT_EQ(Value(key, "Lottery"), 16);
   EXPECT_EQ(Value(key, "Algorithm"), 2);
   EXPECT_EQ(Value(key, "Polls"), 3);
+  DeleteAppKey(name);
+}
+
+std::string Describe(const RECT& r) {
+  return std::to_string(r.left) + ',' + std::to_string(r.top) + ',' + std::to_string(r.right) + ',' +
+         std::to_string(r.bottom);
+}
+
+// The work area of the monitor that `window` is on holds it whole.
+void ExpectOnItsScreen(HWND window) {
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(IsWindowVisible(window));
+  RECT rect, inside;
+  GetWindowRect(window, &rect);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  IntersectRect(&inside, &rect, &monitor.rcWork);
+  EXPECT_TRUE(EqualRect(&inside, &rect)) << Describe(rect) << " on " << Describe(monitor.rcWork);
+}
+
+// A visible window of the process with this caption, waited for up to 10 s.
+HWND WaitForWindow(DWORD pid, const char* caption) {
+  struct Look {
+    DWORD pid;
+    const char* caption;
+    HWND found = nullptr;
+  } look{pid, caption};
+  for (int i = 0; i < 200 && !look.found; ++i) {
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+          auto* l = reinterpret_cast<Look*>(param);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(hwnd, &owner);
+          char text[64] = {};
+          GetWindowTextA(hwnd, text, sizeof text);
+          if (owner != l->pid || !IsWindowVisible(hwnd) || std::string(text) != l->caption) return TRUE;
+          l->found = hwnd;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&look));
+    if (!look.found) Sleep(50);
+  }
+  return look.found;
+}
+
+void WriteRect(const std::string& path, const RECT& r) {
+  Write(path, "left", r.left);
+  Write(path, "top", r.top);
+  Write(path, "right", r.right);
+  Write(path, "bottom", r.bottom);
+}
+
+// Rectangles that cannot be seen or used, as a damaged profile or a lost
+// monitor leaves them: each dialog opens whole on a screen, takes its keys,
+// and Close saves where the picker really was.
+const RECT kDamaged[] = {
+    {100, 100, 101, 101},           // 1 x 1
+    {100, 100, 600, 120},           // 500 x 20
+    {100, 100, 102, 500},           // 2 px wide
+    {5000, 5000, 5700, 5400},       // far off to the lower right
+    {-30000, -30000, -29300, -29600},
+};
+
+TEST(NumbradoExe, ADamagedPickerRectangleOpensOnTheScreenAndAltCSavesTheRealOne) {
+  const std::string name = "Damaged" + std::to_string(GetCurrentProcessId());
+  const std::string section = AppKey(name) + "\\NumbradoDlg.cpp";
+  const std::string copy = CopyUnderName(name);
+  for (const RECT& damaged : kDamaged) {
+    SCOPED_TRACE(Describe(damaged));
+    DeleteAppKey(name);
+    WriteRect(section, damaged);
+    ProgramRun run(copy);
+    ASSERT_NE(run.Picker(), nullptr);
+    ExpectOnItsScreen(run.Picker());
+    RECT window;
+    GetWindowRect(run.Picker(), &window);
+    ASSERT_TRUE(run.End(WM_SYSCHAR, 'c'));  // Alt+C: "&Close"
+    const RECT saved{Value(section, "left"), Value(section, "top"), Value(section, "right"),
+                     Value(section, "bottom")};
+    EXPECT_TRUE(EqualRect(&saved, &window)) << Describe(saved) << " saved, window at " << Describe(window);
+  }
+  DeleteFileA(copy.c_str());
+  DeleteAppKey(name);
+}
+
+TEST(NumbradoExe, ADamagedAboutBoxRectangleOpensOnTheScreenAndEscEndsIt) {
+  const std::string name = "DamagedAbout" + std::to_string(GetCurrentProcessId());
+  const std::string copy = CopyUnderName(name);
+  for (const RECT& damaged : kDamaged) {
+    SCOPED_TRACE(Describe(damaged));
+    DeleteAppKey(name);
+    WriteRect(AppKey(name), damaged);
+    ProgramRun run(copy);
+    ASSERT_NE(run.Picker(), nullptr);
+    PostMessageA(run.Picker(), WM_SYSCOMMAND, 16, 0);  // "&About Numbrado..."
+    HWND about = WaitForWindow(run.ProcessId(), "About Numbrado");
+    ASSERT_NE(about, nullptr) << "no About box";
+    ExpectOnItsScreen(about);
+    PostMessageA(about, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageA(about, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+    for (int i = 0; i < 200 && IsWindow(about); ++i) Sleep(50);
+    EXPECT_FALSE(IsWindow(about)) << "Esc ends the About box";
+    EXPECT_TRUE(run.End(WM_SYSCHAR, 'c'));
+  }
+  DeleteFileA(copy.c_str());
+  DeleteAppKey(name);
+}
+
+// The picker at 144 DPI, in a run of its own: the system DPI is read when a
+// process starts, so only the program started here sees it.
+class HighDpi {
+ public:
+  explicit HighDpi(DWORD dpi) {
+    had_ = RegGetValueA(HKEY_CURRENT_USER, kKey, "LogPixels", RRF_RT_REG_DWORD, nullptr, &old_, &size_) ==
+           ERROR_SUCCESS;
+    Set(dpi);
+  }
+  ~HighDpi() {
+    if (had_) {
+      Set(old_);
+    } else {
+      HKEY key = nullptr;
+      if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueA(key, "LogPixels");
+        RegCloseKey(key);
+      }
+    }
+  }
+  HighDpi(const HighDpi&) = delete;
+  HighDpi& operator=(const HighDpi&) = delete;
+
+ private:
+  static void Set(DWORD dpi) {
+    RegSetKeyValueA(HKEY_CURRENT_USER, kKey, "LogPixels", REG_DWORD, &dpi, sizeof dpi);
+  }
+  static constexpr const char* kKey = "Control Panel\\Desktop";
+  bool had_ = false;
+  DWORD old_ = 96, size_ = sizeof(DWORD);
+};
+
+RECT ChildRect(HWND dialog, int id) {
+  RECT r{};
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST(NumbradoExe, At144DpiTheOutputAreaKeepsItsScaledDistancesAndCoversNothing) {
+  const std::string name = "HighDpi" + std::to_string(GetCurrentProcessId());
+  DeleteAppKey(name);
+  const std::string copy = CopyUnderName(name);
+  {
+    HighDpi dpi(144);
+    ProgramRun run(copy);
+    ASSERT_NE(run.Picker(), nullptr);
+    HWND picker = run.Picker();
+    // The dialog's font, and so its dialog units, grew with the DPI: "&Close"
+    // is 50 units, 75 pixels, wide at 96 DPI.
+    const RECT close = ChildRect(picker, IDOK);
+    ASSERT_GT(close.right - close.left, 100) << "the program does not run at 144 DPI here";
+
+    for (SIZE size : {SIZE{1100, 700}, SIZE{800, 420}}) {
+      SCOPED_TRACE(size.cx);
+      SetWindowPos(picker, nullptr, 20, 20, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+      RECT client;
+      GetClientRect(picker, &client);
+      const RECT output = ChildRect(picker, IDC_OUTPUT);
+      // 11, 141, 11 and 11 pixels at 96 DPI, times 1.5 as MulDiv rounds.
+      EXPECT_EQ(output.left, 17);
+      EXPECT_EQ(output.top, 212);
+      EXPECT_EQ(client.right - output.right, 17);
+      EXPECT_EQ(client.bottom - output.bottom, 17);
+      for (HWND c = GetWindow(picker, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(c) == IDC_OUTPUT) continue;
+        RECT r, overlap;
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, picker, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_FALSE(IntersectRect(&overlap, &r, &output))
+            << "control " << GetDlgCtrlID(c) << " \"" << Text(c) << "\" at " << Describe(r)
+            << " lies under the output area at " << Describe(output);
+      }
+    }
+    // The lists open 300 pixels tall and 320 wide at 96 DPI: 450 and 480 here.
+    for (int id : {IDC_LOTTERY, IDC_ALGORITHM}) {
+      SCOPED_TRACE(id);
+      HWND list = GetDlgItem(picker, id);
+      EXPECT_EQ(SendMessageA(list, CB_GETDROPPEDWIDTH, 0, 0), 480);
+      RECT dropped{};
+      SendMessageA(list, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+      EXPECT_GE(dropped.bottom - dropped.top, 450);
+    }
+    EXPECT_TRUE(run.End(WM_CLOSE, 0));
+  }
+  DeleteFileA(copy.c_str());
   DeleteAppKey(name);
 }
 
