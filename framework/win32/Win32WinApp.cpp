@@ -70,7 +70,11 @@ bool AfxMessagesMayBeWaiting() {
   const Clock::time_point now = Clock::now();
   if (now - lastLook < kFrame) return false;
   lastLook = now;
-  return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0;
+  // A wait of no time rather than GetQueueStatus: under Wine only a wait (or
+  // a peek) reads the X server's events into the queue, so a status look
+  // alone never sees a click, a key or a window manager's ping.
+  return MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+         WAIT_OBJECT_0;
 }
 
 void AfxPumpMessages() {

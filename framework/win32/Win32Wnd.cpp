@@ -1,5 +1,6 @@
 // CWnd, CMenu, CEdit and CComboBox over window handles and messages.
 #include "ComboBox.h"
+#include "EditFeeder.h"
 #include "Win32Backend.h"
 #include "Wnd.h"
 
@@ -80,12 +81,24 @@ void CWnd::CenterWindow(const CWnd* alternateOwner) {
 }
 
 void CWnd::SetWindowTextA(const std::string& text) {
-  if (m_hWnd) ::SetWindowTextA(H(*this), text.c_str());
+  if (!m_hWnd) return;
+  HWND self = H(*this);
+  if (numbrado::win32::WantsFeeding(self, text)) {
+    numbrado::win32::StartFeeding(self, text);
+    return;
+  }
+  numbrado::win32::StopFeeding(self);
+  ::SetWindowTextA(self, text.c_str());
 }
 
 void CWnd::GetWindowTextA(std::string& text) const {
   text.clear();
   if (!m_hWnd) return;
+  // A text still going in reads whole, as it was set.
+  if (const std::string* filling = numbrado::win32::FeedingText(H(*this))) {
+    text = *filling;
+    return;
+  }
   const int length = GetWindowTextLengthA(H(*this));
   if (length <= 0) return;
   text.resize(static_cast<std::size_t>(length) + 1);

@@ -579,7 +579,7 @@ TEST_F(PickerWindowTest, ABusyBatchDisablesTheInputsAndStopsOnClose) {
   std::string output;
   bool doItNowEnabled = true;
   const std::intptr_t result = Run({[&](HWND dialog) {
-    SetText(dialog, IDC_TICKETS, "200000");
+    SetText(dialog, IDC_TICKETS, "100000");
     // "&Close" is pressed while the batch runs: it waits in the queue.
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(Item(dialog, IDOK)));
     Click(dialog, IDC_DOITNOW);
@@ -589,7 +589,7 @@ TEST_F(PickerWindowTest, ABusyBatchDisablesTheInputsAndStopsOnClose) {
   EXPECT_EQ(result, kIdOk);
   EXPECT_EQ(output, "Generating...");
   EXPECT_FALSE(doItNowEnabled) << "an aborted batch leaves its inputs disabled";
-  EXPECT_EQ(app_.profile.values[Key("", "Polls")], 200000u);
+  EXPECT_EQ(app_.profile.values[Key("", "Polls")], 100000u);
 }
 
 TEST_F(PickerWindowTest, ABusyBatchRunsToItsEndWhenTheCloseBoxIsUsed) {

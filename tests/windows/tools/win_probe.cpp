@@ -1,0 +1,125 @@
+// A second process that looks at the picker the way Windows itself and other
+// programs do: it finds the "Sortilex" window, tells where a control is on
+// the screen (for real mouse clicks from X), and measures how long the
+// window takes to answer a sent message while the program works.
+//
+//   win_probe find [TIMEOUT_MS]     hwnd of the visible picker, once it is there
+//   win_probe rect ID               screen rectangle of control ID ("x y w h")
+//   win_probe text ID               text of control ID (first 200 characters)
+//   win_probe dump ID               the whole text of control ID, to stdout
+//   win_probe watch DURATION_MS     sends WM_NULL every 20 ms until the window is
+//                                   gone or the time is up; prints the longest
+//                                   wait: "answers max_ms=N samples=M gone=0|1"
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+HWND FindPicker() {
+  HWND hwnd = FindWindowA(nullptr, "Sortilex");
+  return hwnd && IsWindowVisible(hwnd) ? hwnd : nullptr;
+}
+
+HWND WaitForPicker(int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Clock::now() < end) {
+    if (HWND hwnd = FindPicker()) return hwnd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return nullptr;
+}
+
+int Usage() {
+  std::fputs("usage: win_probe find [MS] | rect ID | text ID | watch MS\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  _setmode(_fileno(stdout), _O_BINARY);  // texts keep their CR LF
+  const std::string command = argv[1];
+  const int arg = argc > 2 ? std::atoi(argv[2]) : 0;
+
+  if (command == "find") {
+    HWND hwnd = WaitForPicker(arg > 0 ? arg : 30000);
+    if (!hwnd) return 1;
+    std::printf("%p\n", static_cast<void*>(hwnd));
+    return 0;
+  }
+  HWND picker = WaitForPicker(10000);
+  if (!picker) {
+    std::fputs("win_probe: no Sortilex window\n", stderr);
+    return 1;
+  }
+  if (command == "rect" || command == "text") {
+    HWND target = arg == 0 ? picker : GetDlgItem(picker, arg);
+    if (!target) return 1;
+    if (command == "rect") {
+      RECT r;
+      GetWindowRect(target, &r);
+      std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    } else {
+      char text[201] = {};
+      DWORD_PTR copied = 0;
+      SendMessageTimeoutA(target, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                          SMTO_NORMAL, 10000, &copied);
+      std::printf("%s\n", text);
+    }
+    return 0;
+  }
+  if (command == "dump") {
+    HWND target = GetDlgItem(picker, arg);
+    DWORD_PTR length = 0;
+    if (!target ||
+        !SendMessageTimeoutA(target, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 30000, &length))
+      return 1;
+    std::string text(length + 1, '\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(target, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_NORMAL, 30000, &copied);
+    text.resize(copied);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  if (command == "watch") {
+    const auto end = Clock::now() + std::chrono::milliseconds(arg);
+    double worst = 0;
+    int samples = 0;
+    bool gone = false;
+    while (Clock::now() < end) {
+      if (!IsWindow(picker)) {
+        gone = true;
+        break;
+      }
+      const auto sent = Clock::now();
+      DWORD_PTR result = 0;
+      const LRESULT answered =
+          SendMessageTimeoutA(picker, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
+      const double waited = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+      if (!answered && !IsWindow(picker)) {
+        gone = true;
+        break;
+      }
+      if (waited > worst) worst = waited;
+      ++samples;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::printf("answers max_ms=%.0f samples=%d gone=%d\n", worst, samples, gone ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
+  }
+  return Usage();
+}
