@@ -28,15 +28,23 @@ std::map<HWND, Fill>& Fills() {
 
 UINT_PTR g_timer = 0;
 
-// The next piece from `from`: whole lines when they fit, never a CR LF torn.
+// The next piece from `from`: whole short lines up to kPieceBytes, or
+// kLongLinePieceBytes of a long line (a long line that goes in whole costs
+// the square of its length); never a CR LF torn apart.
 std::size_t PieceEnd(const std::string& text, std::size_t from) {
   const std::size_t limit = std::min(text.size(), from + kPieceBytes);
-  if (limit == text.size()) return limit;
-  const std::size_t lineEnd = text.rfind('\n', limit - 1);
-  if (lineEnd != std::string::npos && lineEnd >= from) return lineEnd + 1;
-  std::size_t end = std::min(text.size(), from + kLongLinePieceBytes);
-  if (end < text.size() && text[end - 1] == '\r') ++end;
-  return end;
+  std::size_t end = from;
+  while (end < limit) {
+    const std::size_t lineEnd = text.find('\n', end);
+    const std::size_t next = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+    if (next - end > kLongLinePieceBytes) break;  // a long line comes next
+    if (next > limit) return end > from ? end : next;
+    end = next;
+  }
+  if (end > from) return end;
+  std::size_t cut = std::min(text.size(), from + kLongLinePieceBytes);
+  if (cut < text.size() && text[cut - 1] == '\r') ++cut;
+  return cut;
 }
 
 bool InputWaiting() {
