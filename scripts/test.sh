@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every test: the release build, the
-# engine and CLI again under ASan+UBSan, and the Windows build under Wine.
+# whole program again under ASan+UBSan (widget tests included, end-to-end runs
+# under Xvfb left to the release build), and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
