@@ -430,6 +430,8 @@ struct DiskFault {
   std::function<void(const fs::path& config)> stop;
 };
 
+void PrintTo(const DiskFault& fault, std::ostream* out) { *out << fault.name; }
+
 std::string WriteIdMap(const char* file, const std::string& line) {
   std::ofstream out(file);
   out << line;
