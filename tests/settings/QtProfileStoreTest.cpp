@@ -98,14 +98,25 @@ void WriteAll(const fs::path& file, const std::string& text) {
 
 constexpr int kCannotDropRoot = 77;
 
+std::int64_t ModifiedMs(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return -1;
+  return std::int64_t{st.st_mtim.tv_sec} * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
 // Changes the file behind the store's back, as another program would.
 // QSettings keeps each file parsed per process and parses it again when its
 // size or its modification time, in milliseconds, has changed: an edit of the
-// same size within the same millisecond as the version it holds would go
-// unseen, so edits come a few milliseconds apart, as real ones do.
+// same size dated the same millisecond as the version it holds goes unseen.
+// A kernel may date writes milliseconds apart by its coarse clock, the same;
+// so the edit is made again until its date has moved on, as a real one's has.
 void EditBehindTheStore(const fs::path& file, const std::string& text) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  const std::int64_t before = ModifiedMs(file);
   WriteAll(file, text);
+  while (ModifiedMs(file) == before) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WriteAll(file, text);
+  }
 }
 
 // Runs body in a child process and gives its exit status; the child reports
