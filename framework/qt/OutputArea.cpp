@@ -38,8 +38,9 @@ void OutputArea::SetTabStop(int pixels) {
   UpdateFont();
 }
 
-void OutputArea::SetText(std::string text) {
-  text_.SetText(std::move(text));
+void OutputArea::SetText(const std::string& text) {
+  text_.SetText({});
+  text_.SetText(text);
   anchor_ = caret_ = top_ = 0;
   caretAtRowEnd_ = false;
   wantedX_ = -1;

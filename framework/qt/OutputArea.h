@@ -23,8 +23,9 @@ class OutputArea : public QFrame {
 
   explicit OutputArea(QWidget* parent = nullptr);
 
-  // A new text puts the caret and the view back at its start.
-  void SetText(std::string text);
+  // A new text puts the caret and the view back at its start. The old one
+  // is let go before the new one is copied, so that both are never held.
+  void SetText(const std::string& text);
   const std::string& Text() const { return text_.Text(); }
   // Pixels between tab stops.
   void SetTabStop(int pixels);
