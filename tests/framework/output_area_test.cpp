@@ -336,6 +336,18 @@ TEST_F(OutputAreaTest, ContextMenuCopiesAndSelectsAll) {
   EXPECT_EQ(QApplication::clipboard()->text().toLatin1().toStdString(), "one\r\ntwo");
 }
 
+TEST_F(OutputAreaTest, TheLookFollowsEnabledAndFocus) {
+  Set("1\t2\t3\r\n");
+  const QImage focused = area_->grab().toImage();  // the caret shows at once
+  after_->setFocus();
+  const QImage unfocused = area_->grab().toImage();
+  EXPECT_NE(focused, unfocused);
+  area_->setEnabled(false);
+  EXPECT_NE(area_->grab().toImage(), unfocused);
+  area_->setEnabled(true);
+  EXPECT_EQ(area_->grab().toImage(), unfocused);
+}
+
 // Not timed (the benchmark does that): these sizes just work.
 TEST_F(OutputAreaTest, HugeTextsSetScrollAndPaint) {
   struct Row {
