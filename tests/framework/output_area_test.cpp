@@ -160,7 +160,7 @@ class OutputAreaTest : public ::testing::Test {
 TEST_F(OutputAreaTest, KeepsAndCopiesTheExactBytes) {
   const std::string rows[] = {
       "1\t5\t12\t\r\n2\t7\t49\t\r\n",
-      std::string("\x80\xA0\xE9\xFF caf\xE9\r\n", 13),
+      std::string("\x80\xA0\xE9\xFF caf\xE9\r\n", 11),
       "lone LF\nlone CR\rend",
       std::string("nul\0byte", 8),
   };
