@@ -1,5 +1,7 @@
 #include "NumbradoDlg.h"
 
+#include <utility>
+
 #include "DialogTemplates.h"
 #include "NumberField.h"
 #include "resource.h"
@@ -64,12 +66,12 @@ void CPickerDialog::DoDataExchange(CDataExchange* pDX) {
   try {
     DDX_Control(pDX, IDC_ALGORITHM, m_algorithm);
     DDX_Control(pDX, IDC_LOTTERY, m_lottery);
-    DDX_Text(pDX, IDC_POOL, m_exchange.pool, &numbrado::ReadNumberField);
-    DDX_Text(pDX, IDC_PICKS, m_exchange.picks, &numbrado::ReadNumberField);
-    DDX_Text(pDX, IDC_OUTPUT, m_exchange.output);
-    DDX_Text(pDX, IDC_SEED, m_exchange.seed, &numbrado::ReadNumberField);
-    DDX_Text(pDX, IDC_TICKETS, m_exchange.tickets, &numbrado::ReadNumberField);
-    DDX_Text(pDX, IDC_ODDS, m_exchange.odds);
+    DDX_Text(pDX, IDC_POOL, m_pExchange->pool, &numbrado::ReadNumberField);
+    DDX_Text(pDX, IDC_PICKS, m_pExchange->picks, &numbrado::ReadNumberField);
+    DDX_Text(pDX, IDC_OUTPUT, m_pExchange->output);
+    DDX_Text(pDX, IDC_SEED, m_pExchange->seed, &numbrado::ReadNumberField);
+    DDX_Text(pDX, IDC_TICKETS, m_pExchange->tickets, &numbrado::ReadNumberField);
+    DDX_Text(pDX, IDC_ODDS, m_pExchange->odds);
   } catch (const CUserException&) {
     m_exchangeRefused = true;
     throw;
@@ -174,16 +176,21 @@ void CPickerDialog::OnSize(int cx, int cy) {
                     client.bottom - top - Scaled(kOutputBottomGap, dpi), true);
 }
 
+// The view's exchanges work on the controller's values in place: a batch
+// text of many megabytes is not copied on its way to the window and back.
 bool CPickerDialog::ReadFields(numbrado::PickerFields& fields) {
-  m_exchange = fields;
+  numbrado::PickerFields* const previous = std::exchange(m_pExchange, &fields);
   const bool ok = UpdateData(true);
-  fields = m_exchange;
+  m_pExchange = previous;
   return ok;
 }
 
 void CPickerDialog::WriteFields(const numbrado::PickerFields& fields) {
-  m_exchange = fields;
+  // Showing only reads the values.
+  numbrado::PickerFields* const previous =
+      std::exchange(m_pExchange, const_cast<numbrado::PickerFields*>(&fields));
   UpdateData(false);
+  m_pExchange = previous;
 }
 
 void CPickerDialog::SetOutputText(const std::string& text) {

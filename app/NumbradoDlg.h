@@ -47,7 +47,10 @@ class CPickerDialog : public CPlacementDialog, private numbrado::PickerView {
   void MakeListTall(CComboBox& list);
 
   numbrado::PickerController m_controller;
-  numbrado::PickerFields m_exchange;  // what DoDataExchange moves
+  // What DoDataExchange moves: the controller's values while the view reads
+  // or writes them, else the dialog's own (its start and its final Close).
+  numbrado::PickerFields m_exchange;
+  numbrado::PickerFields* m_pExchange = &m_exchange;
   bool m_exchangeRefused = false;
   CComboBox m_algorithm;
   CComboBox m_lottery;

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kFieldBufferChars = 31;
 
 void SetTextIfChanged(CWnd control, const std::string& text) {
-  if (control.GetWindowTextA() != text) control.SetWindowTextA(text);
+  if (!control.WindowTextEquals(text)) control.SetWindowTextA(text);
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ class CWnd {
     GetWindowTextA(text);
     return text;
   }
+  // Whether the window's text is `text`, without a copy of a long one.  [back end]
+  bool WindowTextEquals(const std::string& text) const;
 
   // Returns whether the window was disabled before, as the platform does.
   bool EnableWindow(bool enable = true);

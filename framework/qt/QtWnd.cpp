@@ -189,6 +189,11 @@ void CWnd::GetWindowTextA(std::string& text) const {
   }
 }
 
+bool CWnd::WindowTextEquals(const std::string& text) const {
+  if (auto* area = qobject_cast<OutputArea*>(WidgetOf(*this))) return area->Text() == text;
+  return GetWindowTextA() == text;
+}
+
 bool CWnd::EnableWindow(bool enable) {
   QWidget* w = WidgetOf(*this);
   if (!w) return false;

@@ -106,6 +106,14 @@ void CWnd::GetWindowTextA(std::string& text) const {
   text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
 }
 
+bool CWnd::WindowTextEquals(const std::string& text) const {
+  if (!m_hWnd) return text.empty();
+  if (const std::string* filling = numbrado::win32::FeedingText(H(*this))) return *filling == text;
+  // Texts of another length differ: no need to fetch them.
+  if (static_cast<std::size_t>(GetWindowTextLengthA(H(*this))) != text.size()) return false;
+  return GetWindowTextA() == text;
+}
+
 bool CWnd::EnableWindow(bool enable) {
   return m_hWnd && ::EnableWindow(H(*this), enable ? TRUE : FALSE);
 }

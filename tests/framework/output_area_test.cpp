@@ -168,6 +168,8 @@ TEST_F(OutputAreaTest, KeepsAndCopiesTheExactBytes) {
     SCOPED_TRACE(text);
     Set(text);
     EXPECT_EQ(Get(), text);
+    EXPECT_TRUE(CWnd(area_).WindowTextEquals(text));
+    EXPECT_FALSE(CWnd(area_).WindowTextEquals(text + "x"));
     EXPECT_EQ(area_->Caret(), 0u);
     Key(Qt::Key_A, Qt::ControlModifier);
     Key(Qt::Key_C, Qt::ControlModifier);

@@ -83,9 +83,12 @@ TEST_F(EditFeederTest, TheWholeTextArrivesExactly) {
     edit.SetWindowTextA(row.text);
     EXPECT_NE(numbrado::win32::FeedingText(edit_), nullptr) << "a text this big is fed";
     EXPECT_EQ(edit.GetWindowTextA(), row.text) << "reads whole while it goes in";
+    EXPECT_TRUE(edit.WindowTextEquals(row.text));
     RunLoopUntilFilled();
     EXPECT_EQ(numbrado::win32::FeedingText(edit_), nullptr);
     EXPECT_EQ(ControlText(), row.text);
+    EXPECT_TRUE(edit.WindowTextEquals(row.text));
+    EXPECT_FALSE(edit.WindowTextEquals(row.text.substr(1) + "x"));
   }
 }
 

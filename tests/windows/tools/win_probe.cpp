@@ -7,6 +7,7 @@
 //   win_probe rect ID               screen rectangle of control ID ("x y w h")
 //   win_probe text ID               text of control ID (first 200 characters)
 //   win_probe dump ID               the whole text of control ID, to stdout
+//   win_probe length ID             how many characters control ID holds
 //   win_probe watch DURATION_MS     sends WM_NULL every 20 ms until the window is
 //                                   gone or the time is up; prints the longest
 //                                   wait: "answers max_ms=N samples=M gone=0|1"
@@ -41,7 +42,7 @@ HWND WaitForPicker(int timeoutMs) {
 }
 
 int Usage() {
-  std::fputs("usage: win_probe find [MS] | rect ID | text ID | watch MS\n", stderr);
+  std::fputs("usage: win_probe find [MS] | rect ID | text ID | dump ID | length ID | watch MS\n", stderr);
   return 2;
 }
 
@@ -78,6 +79,15 @@ int main(int argc, char** argv) {
                           SMTO_NORMAL, 10000, &copied);
       std::printf("%s\n", text);
     }
+    return 0;
+  }
+  if (command == "length") {
+    HWND target = GetDlgItem(picker, arg);
+    DWORD_PTR length = 0;
+    if (!target ||
+        !SendMessageTimeoutA(target, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 30000, &length))
+      return 1;
+    std::printf("%llu\n", static_cast<unsigned long long>(length));
     return 0;
   }
   if (command == "dump") {
