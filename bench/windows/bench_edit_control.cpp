@@ -117,10 +117,8 @@ int main(int argc, char** argv) {
   if (shapes.empty())
     shapes = {{10000, 6, 49}, {100000, 6, 60}, {50, 400, 400}, {250, 400, 400}, {1, 20000, 20000}};
   for (const Shape& shape : shapes) {
-    // Whole texts of long lines cost the square of their length: only small ones.
-    const bool longLines = numbrado::LongestTicketLine(shape.picks, shape.pool) > 512;
-    if (!longLines || shape.tickets * numbrado::LongestTicketLine(shape.picks, shape.pool) < 400000)
-      Measure(shape, true);
+    // A line set whole costs the square of its length: only lines of a few KB.
+    if (numbrado::LongestTicketLine(shape.picks, shape.pool) <= 4096) Measure(shape, true);
     Measure(shape, false);
   }
   return 0;
