@@ -14,23 +14,11 @@ set -euo pipefail
 build=$(realpath "${1:-build/release}")
 runs=${2:-3}
 exe=$build/app/numbrado cli=$build/cli/numbrado-cli
-work=$(mktemp -d)
+. "$(dirname "$(realpath "$0")")/../tests/tools/desktop.sh"
+work=$desktop_work
 export XDG_CONFIG_HOME=$work/config
 unset QT_QPA_PLATFORM
-xvfb_pid="" wm_pid=""
-cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 0.5
+start_desktop
 
 ms() { echo $((($(date +%s%N) - $1) / 1000000)); }
 

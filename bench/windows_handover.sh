@@ -13,25 +13,10 @@ set -euo pipefail
 build=$(realpath "${1:-build/windows}")
 exe=$build/app/Numbrado.exe probe=$build/tests/windows/win_probe.exe
 bench=$build/bench/windows/bench_edit_control.exe cli=$build/cli/numbrado-cli.exe
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid="" wm_pid=""
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-wineboot --init >/dev/null 2>&1 && wineserver -w
-cp /usr/share/wine/fonts/sserife.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-wineserver -p >/dev/null 2>&1
+. "$(dirname "$(realpath "$0")")/../tests/tools/desktop.sh"
+work=$desktop_work
+start_desktop
+start_wine
 
 echo "== the edit control (MS Sans Serif 8, the output area's size)"
 wine "$bench"

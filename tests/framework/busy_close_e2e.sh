@@ -14,24 +14,11 @@ for tool in Xvfb openbox xdotool xwininfo python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/numbrado-e2e.XXXXXX")
+. "$(dirname "$(realpath "$0")")/../tools/desktop.sh"
+work=$desktop_work
 export XDG_CONFIG_HOME=$work/config
 unset QT_QPA_PLATFORM
-xvfb_pid="" wm_pid=""
-cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 0.5
+start_desktop
 
 fail=0
 run() {
