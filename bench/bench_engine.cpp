@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "Generators.h"
 #include "Odds.h"
@@ -91,6 +93,59 @@ BENCHMARK(BM_LargeTicket)
     ->Args({1000000, 4000000})
     ->Args({1000000, 1000000})
     ->Unit(benchmark::kMillisecond);
+
+// One ticket of each shape, from 6 of 49 to the whole of 8,388,608, drawn by
+// the engine and, side by side, by a plain loop that keeps one bit per pool
+// number: the engine should be within 1.2x of it for every shape. Both give
+// the numbers ascending. Items: numbers. Arguments: picks, pool.
+void BM_TicketShapeEngine(benchmark::State& state) {
+  const auto picks = static_cast<std::uint32_t>(state.range(0));
+  const auto pool = static_cast<std::uint32_t>(state.range(1));
+  GeneratorSet generators;
+  generators.Reseed(1);
+  TicketDrawer drawer(picks, pool, GeneratorKind::Recommended);
+  for (auto _ : state) {
+    drawer.Draw(generators, nullptr);
+    benchmark::DoNotOptimize(drawer.Numbers().data());
+  }
+  state.SetItemsProcessed(state.iterations() * picks);
+}
+
+void BM_TicketShapePlainBitmap(benchmark::State& state) {
+  const auto picks = static_cast<std::uint32_t>(state.range(0));
+  const auto pool = static_cast<std::uint32_t>(state.range(1));
+  GeneratorSet generators;
+  generators.Reseed(1);
+  std::vector<std::uint64_t> bits((std::size_t{pool} + 63) / 64);
+  std::vector<std::uint32_t> numbers;
+  for (auto _ : state) {
+    std::fill(bits.begin(), bits.end(), 0);
+    for (std::uint32_t held = 0; held < picks;) {
+      const std::uint32_t v = generators.DrawNumber(GeneratorKind::Recommended, pool) - 1;
+      if (!(bits[v / 64] >> (v % 64) & 1)) {
+        bits[v / 64] |= std::uint64_t{1} << (v % 64);
+        ++held;
+      }
+    }
+    numbers.clear();
+    for (std::uint32_t v = 0; v < pool; ++v)
+      if (bits[v / 64] >> (v % 64) & 1) numbers.push_back(v + 1);
+    benchmark::DoNotOptimize(numbers.data());
+  }
+  state.SetItemsProcessed(state.iterations() * picks);
+}
+
+#define NUMBRADO_TICKET_SHAPES(bm)                                                          \
+  BENCHMARK(bm)                                                                            \
+      ->Args({6, 49})                                                                      \
+      ->Args({20, 80})                                                                     \
+      ->Args({100, 1000})                                                                  \
+      ->Args({100000, 1000000})                                                            \
+      ->Args({1000000, 10000000})                                                          \
+      ->Args({8388608, 8388608})                                                           \
+      ->Unit(benchmark::kMicrosecond)
+NUMBRADO_TICKET_SHAPES(BM_TicketShapeEngine);
+NUMBRADO_TICKET_SHAPES(BM_TicketShapePlainBitmap);
 
 // Arguments: picks, pool.
 void BM_FormatOdds(benchmark::State& state) {

@@ -12,6 +12,10 @@ namespace {
 constexpr std::uint32_t kSmallTicket = 64;
 // Pools this small fit one 64-bit word.
 constexpr std::uint32_t kSmallPool = 64;
+// A ticket whose pool has at most this many numbers per pick keeps one bit
+// per pool number: no more memory than the hash set (two 32-bit slots per
+// pick, and more as it grows), no hashing, no sort.
+constexpr std::uint64_t kBitmapPoolPerPick = 64;
 
 // Below this pool every number from 1 up to the one drawn with the largest
 // deviate is reachable: consecutive deviates move the product by less than
@@ -178,7 +182,9 @@ double ExpectedDrawsPerTicket(std::uint32_t picks, std::uint32_t reach) {
 TicketDrawer::TicketDrawer(std::uint32_t picks, std::uint32_t pool, GeneratorKind kind)
     : picks_(picks), pool_(pool), kind_(kind) {
   numbers_.reserve(picks <= kSmallTicket ? picks : std::min<std::uint32_t>(picks, 1u << 20));
-  if (picks > kSmallTicket) {
+  if (pool > kSmallPool && std::uint64_t{pool} <= kBitmapPoolPerPick * picks) {
+    bits_.resize((std::size_t{pool} + 63) / 64);
+  } else if (picks > kSmallTicket) {
     seenBits_ = 7;
     while ((std::uint64_t{1} << seenBits_) < std::uint64_t{picks} * 2) ++seenBits_;
   }
@@ -197,6 +203,24 @@ bool TicketDrawer::Draw(GeneratorSet& generators, const YieldHook* hook) {
     }
     for (; set != 0; set &= set - 1)
       numbers_.push_back(static_cast<std::uint32_t>(std::countr_zero(set)) + 1);
+    return true;
+  }
+  if (!bits_.empty()) {
+    std::fill(bits_.begin(), bits_.end(), 0);
+    std::uint64_t* const words = bits_.data();
+    for (std::uint32_t held = 0; held < picks_;) {
+      const std::uint32_t v = generators.DrawNumber(kind_, pool_) - 1;
+      std::uint64_t& word = words[v >> 6];
+      const std::uint64_t bit = std::uint64_t{1} << (v & 63);
+      held += (word & bit) == 0 ? 1u : 0u;
+      word |= bit;
+      if (hook && (*hook)()) return false;
+    }
+    numbers_.resize(picks_);
+    std::uint32_t* out = numbers_.data();
+    for (std::size_t i = 0; i < bits_.size(); ++i)
+      for (std::uint64_t word = words[i]; word != 0; word &= word - 1)
+        *out++ = static_cast<std::uint32_t>(i * 64 + static_cast<unsigned>(std::countr_zero(word))) + 1;
     return true;
   }
   if (picks_ <= kSmallTicket) {

@@ -81,6 +81,7 @@ class TicketDrawer {
   std::vector<std::uint32_t> numbers_;
   std::vector<std::uint32_t> seen_;  // open-addressing set for large picks; 0 is empty
   unsigned seenBits_ = 0;
+  std::vector<std::uint64_t> bits_;  // one bit per pool number, for a large share of it
 };
 
 // Appends the decimal digits of v (no sign, no padding).

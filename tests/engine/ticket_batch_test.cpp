@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include <string>
 #include <vector>
@@ -120,6 +121,31 @@ TEST_F(TicketBatch, StreamingDrawerGivesTheBatchText) {
       }
       EXPECT_EQ(batch.text, text);
       ProcessShuffleTable() = {};
+    }
+  }
+}
+
+// Each shape of ticket keeps its numbers its own way (a word of bits, a
+// sorted array, a bit per pool number, a hash set); all must give the
+// ticket a plain set gives from the same draws.
+TEST_F(TicketBatch, EveryRepresentationGivesThePlainSetsTicket) {
+  struct Shape {
+    std::uint32_t picks, pool;
+  };
+  const Shape shapes[] = {{6, 49},     {6, 1000},   {20, 80},      {65, 100000},
+                          {500, 1000}, {5000, 100000}, {5000, 10000000}, {4096, 4096}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(testing::Message() << shape.picks << " of " << shape.pool);
+    GeneratorSet drawn, reference;
+    drawn.Reseed(2024);
+    TicketDrawer drawer(shape.picks, shape.pool, GeneratorKind::Minimal);
+    for (int t = 0; t < 3; ++t) {
+      ASSERT_TRUE(drawer.Draw(drawn, nullptr));
+      if (t == 0) reference.Reseed(2024);
+      std::set<std::uint32_t> plain;
+      while (plain.size() < shape.picks)
+        plain.insert(reference.DrawNumber(GeneratorKind::Minimal, shape.pool));
+      EXPECT_EQ(drawer.Numbers(), std::vector<std::uint32_t>(plain.begin(), plain.end()));
     }
   }
 }
