@@ -13,12 +13,37 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(numbrado_warnings INTERFACE -Wno-restrict)
 endif()
 
+# The run-time checks built into the code: the sanitizers when asked for,
+# otherwise the hardening below. Every target we ship links this one.
 add_library(numbrado_sanitizers INTERFACE)
 add_library(numbrado::sanitizers ALIAS numbrado_sanitizers)
 if(NUMBRADO_SANITIZE)
   target_compile_options(numbrado_sanitizers INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(numbrado_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Hardening of the Linux programs, as Debian builds its packages. Off under
+# the sanitizers (fortified functions would hide from ASan the very overflows
+# it looks for, and ASan guards the stack itself) and on Windows (ELF only).
+option(NUMBRADO_HARDEN "Harden the Linux programs (fortify, stack protector, RELRO, PIE)" ON)
+add_library(numbrado_hardening INTERFACE)
+add_library(numbrado::hardening ALIAS numbrado_hardening)
+if(NUMBRADO_HARDEN AND NOT NUMBRADO_SANITIZE AND NOT WIN32)
+  include(CheckPIESupported)
+  check_pie_supported()
+  target_compile_options(numbrado_hardening INTERFACE
+    # Bounds-checked string and memory functions; they need the optimiser,
+    # so a debug build (-O0) goes without.
+    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>
+    -fstack-protector-strong)  # a canary in every frame with an array or address taken
+  target_link_options(numbrado_hardening INTERFACE
+    # Relocations resolved at start, then the tables made read-only.
+    -Wl,-z,relro -Wl,-z,now)
+  # Position-independent executables, so that ASLR moves the program too:
+  # CMake compiles consumers -fPIE (libraries -fPIC) and links them -pie.
+  set_property(TARGET numbrado_hardening PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(numbrado_sanitizers INTERFACE numbrado_hardening)
 endif()
 
 # numbrado_add_test(<source.cpp> LIBS <libs...> [LABELS <labels...>] [ENV <k=v...>]
