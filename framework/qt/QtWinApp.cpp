@@ -130,7 +130,7 @@ int AfxWinMain(int argc, char* argv[]) {
     app->SetAppName(numbrado::ApplicationNameFromPath(
         QCoreApplication::applicationFilePath().toLocal8Bit().toStdString()));
   QApplication::setApplicationName(QString::fromStdString(app->GetAppName()));
-  QApplication::setDesktopFileName(QStringLiteral("numbrado"));
+  QApplication::setDesktopFileName(QStringLiteral("io.github.numbrado.numbrado"));
   if (auto* icon = static_cast<QIcon*>(app->LoadIconA(IDR_MAINFRAME)))
     QApplication::setWindowIcon(*icon);
   if (app->InitInstance()) QApplication::exec();
