@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test setup build cli windows bench clean
+.PHONY: run test setup build cli windows package bench clean
 
 BUILD ?= build/release
 
@@ -21,6 +21,14 @@ test: setup
 windows: setup
 	cmake --preset windows
 	cmake --build --preset windows --target Numbrado package
+
+# The packages: build/release/numbrado_<version>_<arch>.deb for Debian (both
+# programs, made by CPack) and the Windows installer above.
+package: setup
+	cmake --preset release
+	cmake --build --preset release --target package
+	cmake --preset windows
+	cmake --build --preset windows --target package
 
 bench: build
 	bench/compare_python.sh $(BUILD)/cli/numbrado-cli

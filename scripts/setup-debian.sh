@@ -13,6 +13,8 @@ packages=(
   xvfb xauth openbox xdotool x11-utils imagemagick
   # the Windows build, its tests and its installer
   g++-mingw-w64-x86-64-posix wine64 wine fonts-wine nsis
+  # the Debian package (CPack: dpkg-shlibdeps, file) and its checks
+  dpkg-dev file lintian appstream desktop-file-utils
 )
 
 missing=()
