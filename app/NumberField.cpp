@@ -36,34 +36,4 @@ std::optional<std::uint32_t> ReadNumberField(std::string_view text) {
 
 std::string FormatNumberField(std::uint32_t value) { return std::to_string(value); }
 
-std::optional<PickerField> ReadPickerFields(const PickerFieldTexts& texts, PickerFields& fields) {
-  for (PickerField field : kExchangeOrder) {
-    const std::string& text = TextOf(texts, field);
-    std::uint32_t* number = nullptr;
-    switch (field) {
-      case PickerField::Pool: number = &fields.pool; break;
-      case PickerField::Picks: number = &fields.picks; break;
-      case PickerField::Seed: number = &fields.seed; break;
-      case PickerField::Tickets: number = &fields.tickets; break;
-      case PickerField::Output: fields.output = text; continue;
-      case PickerField::Odds: fields.odds = text; continue;
-    }
-    const std::optional<std::uint32_t> value = ReadNumberField(text);
-    if (!value) return field;
-    *number = *value;
-  }
-  return std::nullopt;
-}
-
-PickerFieldTexts FormatPickerFields(const PickerFields& fields) {
-  PickerFieldTexts texts;
-  TextOf(texts, PickerField::Pool) = FormatNumberField(fields.pool);
-  TextOf(texts, PickerField::Picks) = FormatNumberField(fields.picks);
-  TextOf(texts, PickerField::Output) = fields.output;
-  TextOf(texts, PickerField::Seed) = FormatNumberField(fields.seed);
-  TextOf(texts, PickerField::Tickets) = FormatNumberField(fields.tickets);
-  TextOf(texts, PickerField::Odds) = fields.odds;
-  return texts;
-}
-
 }  // namespace numbrado

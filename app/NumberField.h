@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "PickerFields.h"
 
 namespace numbrado {
 
@@ -28,15 +27,5 @@ std::optional<std::uint32_t> ReadNumberField(std::string_view text);
 
 // Plain decimal: no sign, no grouping, no leading zeros.
 std::string FormatNumberField(std::uint32_t value);
-
-// The exchange of all six fields over their texts, for views that keep their
-// fields as strings. Reads in exchange order and stops at the first refused
-// number field, which it returns: the fields before it hold what was read,
-// it and the ones after it keep their values. Returns nothing when all six
-// were read. Showing the refusal is the caller's job.
-std::optional<PickerField> ReadPickerFields(const PickerFieldTexts& texts, PickerFields& fields);
-
-// The texts that showing `fields` puts into the six fields.
-PickerFieldTexts FormatPickerFields(const PickerFields& fields);
 
 }  // namespace numbrado

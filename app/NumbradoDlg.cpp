@@ -29,6 +29,10 @@ int Scaled(int pixels, int dpi) {
   return static_cast<int>(product >= 0 ? (product + half) / kBaseDpi : (product - half) / kBaseDpi);
 }
 
+// The number fields' rule: reading, the 31-character cut and the refusal's
+// message all live with the rule itself.
+const UnsignedFieldRule kNumberRule{&numbrado::ReadNumberField, numbrado::kNumberFieldRefusal};
+
 // The eight inputs that a busy batch disables, in this order.
 constexpr int kInputIds[] = {IDC_ALGORITHM, IDC_LOTTERY, IDC_POOL,  IDC_PICKS,
                              IDC_SEED,      IDC_TICKETS, IDC_APPLY, IDC_DOITNOW};
@@ -38,22 +42,13 @@ IconHandle LoadProgramIcon() {
   return app ? app->LoadIconA(IDR_MAINFRAME) : nullptr;
 }
 
-numbrado::ProfileStore& Profile() {
-  static struct : numbrado::ProfileStore {
-    std::uint32_t GetInt(const std::string&, const std::string&, std::uint32_t v) override { return v; }
-    bool WriteInt(const std::string&, const std::string&, std::int32_t) override { return false; }
-  } none;
-  CWinApp* app = AfxGetApp();
-  return app ? app->GetProfile() : none;
-}
-
 }  // namespace
 
 // --- CPickerDialog -----------------------------------------------------------
 
 CPickerDialog::CPickerDialog(CWnd* parent)
     : CPlacementDialog(IDD_NUMBRADO_DIALOG, parent),
-      m_controller(*this, Profile()),
+      m_controller(*this, AfxGetProfile()),
       m_hIcon(LoadProgramIcon()) {
   // The picker keeps its rectangle in a section named after this file.
   m_strProfileSection = SourceFileName(__FILE__);
@@ -63,19 +58,14 @@ CPickerDialog::~CPickerDialog() = default;
 
 void CPickerDialog::DoDataExchange(CDataExchange* pDX) {
   CPlacementDialog::DoDataExchange(pDX);
-  try {
-    DDX_Control(pDX, IDC_ALGORITHM, m_algorithm);
-    DDX_Control(pDX, IDC_LOTTERY, m_lottery);
-    DDX_Text(pDX, IDC_POOL, m_pExchange->pool, &numbrado::ReadNumberField);
-    DDX_Text(pDX, IDC_PICKS, m_pExchange->picks, &numbrado::ReadNumberField);
-    DDX_Text(pDX, IDC_OUTPUT, m_pExchange->output);
-    DDX_Text(pDX, IDC_SEED, m_pExchange->seed, &numbrado::ReadNumberField);
-    DDX_Text(pDX, IDC_TICKETS, m_pExchange->tickets, &numbrado::ReadNumberField);
-    DDX_Text(pDX, IDC_ODDS, m_pExchange->odds);
-  } catch (const CUserException&) {
-    m_exchangeRefused = true;
-    throw;
-  }
+  DDX_Control(pDX, IDC_ALGORITHM, m_algorithm);
+  DDX_Control(pDX, IDC_LOTTERY, m_lottery);
+  DDX_Text(pDX, IDC_POOL, m_pExchange->pool, kNumberRule);
+  DDX_Text(pDX, IDC_PICKS, m_pExchange->picks, kNumberRule);
+  DDX_Text(pDX, IDC_OUTPUT, m_pExchange->output);
+  DDX_Text(pDX, IDC_SEED, m_pExchange->seed, kNumberRule);
+  DDX_Text(pDX, IDC_TICKETS, m_pExchange->tickets, kNumberRule);
+  DDX_Text(pDX, IDC_ODDS, m_pExchange->odds);
 }
 
 bool CPickerDialog::OnInitDialog() {
@@ -115,11 +105,10 @@ void CPickerDialog::MakeListTall(CComboBox& list) {
 
 void CPickerDialog::OnOK() {
   m_controller.OnOK();
-  m_exchangeRefused = false;
   CPlacementDialog::OnOK();
   // A refused field keeps the dialog open: a later busy batch must not stop
   // at its first number because of this Close.
-  if (m_exchangeRefused) m_controller.OnCloseRefused();
+  if (!EndRequested()) m_controller.OnCloseRefused();
 }
 
 bool CPickerDialog::OnCommand(int id, Notify code) {

@@ -51,7 +51,6 @@ class CPickerDialog : public CPlacementDialog, private numbrado::PickerView {
   // or writes them, else the dialog's own (its start and its final Close).
   numbrado::PickerFields m_exchange;
   numbrado::PickerFields* m_pExchange = &m_exchange;
-  bool m_exchangeRefused = false;
   CComboBox m_algorithm;
   CComboBox m_lottery;
   IconHandle m_hIcon = nullptr;

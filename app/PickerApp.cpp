@@ -11,9 +11,8 @@ bool CPickerApp::InitInstance() {
   {
     CPickerDialog picker;
     m_pMainWnd = &picker;
-    picker.DoModal();  // Close, Esc and a failure all end the program alike
-    // A picker whose window was never made leaves the reference behind.
-    if (m_pMainWnd == &picker) m_pMainWnd = nullptr;
+    picker.DoModal();  // Close, Esc and a failure all end the program alike; it
+                       // clears m_pMainWnd
   }
   return false;  // no message loop of our own: the program ends here
 }

@@ -29,8 +29,6 @@ inline int Next() {  // 0..32767
   state = state * 214013u + 2531011u;
   return static_cast<int>((state >> 16) & 0x7FFFu);
 }
-inline std::uint32_t State() { return state; }           // the calling thread's state
-inline void SetState(std::uint32_t s) { state = s; }     // for dry runs and tests
 }  // namespace StandardRandom
 
 // Park-Miller minimal standard, state kept XOR-masked between draws.

@@ -26,5 +26,4 @@ class CComboBox : public CWnd {
   void GetLBText(int position, std::string& text) const;
   // Minimum width in pixels of the opened list; returns the width set.
   int SetDroppedWidth(int width);
-  int GetDroppedWidth() const;
 };

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The platform reads a field through a 32-byte buffer.
-constexpr std::size_t kFieldBufferChars = 31;
-
 void SetTextIfChanged(CWnd control, const std::string& text) {
   if (!control.WindowTextEquals(text)) control.SetWindowTextA(text);
 }
@@ -51,7 +48,7 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
     SetTextIfChanged(control, value);
 }
 
-void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value, UnsignedReader read) {
+void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value, const UnsignedFieldRule& rule) {
   CWnd control = pDX->PrepareEditCtrl(id);
   if (!pDX->m_bSaveAndValidate) {
     char text[16];
@@ -59,11 +56,9 @@ void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value, UnsignedReader r
     SetTextIfChanged(control, text);
     return;
   }
-  std::string text = control.GetWindowTextA();
-  if (text.size() > kFieldBufferChars) text.resize(kFieldBufferChars);
-  const std::optional<std::uint32_t> number = read(text);
+  const std::optional<std::uint32_t> number = rule.read(control.GetWindowTextA());
   if (!number) {
-    AfxMessageBox(kParseUnsignedMessage, kMbOk, kParseUnsignedHelpId);
+    AfxMessageBox(rule.refusal, kMbOk, kParseUnsignedHelpId);
     pDX->Fail();
   }
   value = *number;

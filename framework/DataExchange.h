@@ -12,8 +12,7 @@
 
 class CDialog;
 
-// What a refused number field shows (the platform's string 61719).
-inline constexpr const char* kParseUnsignedMessage = "Please enter a positive integer.";
+// The help context of a refused number field's message (the platform's 61719).
 inline constexpr unsigned kParseUnsignedHelpId = 61719;
 
 // Thrown by CDataExchange::Fail and caught by CDialog::UpdateData.
@@ -40,15 +39,18 @@ class CDataExchange {
   bool m_bEditLastControl = false;
 };
 
-// Reads a number field's text; nothing when the text is refused.
-using UnsignedReader = std::optional<std::uint32_t> (*)(std::string_view text);
+// A number field's rule, the dialog's to give: its value from its whole text
+// (nothing when refused), and the message a refusal shows.
+struct UnsignedFieldRule {
+  std::optional<std::uint32_t> (*read)(std::string_view text);
+  const char* refusal;
+};
 
 // Attaches `control` to the dialog's control `id` on the first exchange;
 // later exchanges leave it as it is.
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 // The whole text; never refuses. Sets the control only when it differs.
 void DDX_Text(CDataExchange* pDX, int id, std::string& value);
-// Reading: at most 31 characters (a 32-byte buffer) go to `read`; a refusal
-// shows kParseUnsignedMessage (warning box) and fails the exchange.
-// Showing: "%u", set only when the text differs.
-void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value, UnsignedReader read);
+// Reading: `rule.read` of the text; a refusal shows `rule.refusal` (warning
+// box) and fails the exchange. Showing: "%u", set only when the text differs.
+void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value, const UnsignedFieldRule& rule);

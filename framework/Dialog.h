@@ -13,10 +13,9 @@
 
 class CDataExchange;
 
-// Command ids of the dialog's own buttons and of the help command.
+// Command ids of the dialog's own buttons.
 inline constexpr int kIdOk = 1;          // IDOK
 inline constexpr int kIdCancel = 2;      // IDCANCEL
-inline constexpr unsigned kIdHelp = 0xE146;  // ID_HELP
 // F1 asks for help topic kHelpDialogBase + the template number.
 inline constexpr unsigned kHelpDialogBase = 0x20000;
 
@@ -45,6 +44,8 @@ class CDialog : public CWnd {
   bool UpdateData(bool saveAndValidate = true);
   // Ends the modal run with `result` once the current handler returns.  [back end]
   void EndDialog(int result);
+  // Whether EndDialog has been called in this modal run.  [back end]
+  bool EndRequested() const;
 
   // Delivers a system command as if chosen from the system menu (the
   // platform's WM_SYSCOMMAND); reaches OnSysCommand.  [back end]

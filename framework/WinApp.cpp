@@ -18,6 +18,11 @@ class NoProfile final : public numbrado::ProfileStore {
   bool WriteInt(const std::string&, const std::string&, std::int32_t) override { return false; }
 };
 
+NoProfile& None() {
+  static NoProfile none;
+  return none;
+}
+
 }  // namespace
 
 CWinApp::CWinApp(const char* appName) : m_strAppName(appName ? appName : "") {
@@ -31,9 +36,11 @@ CWinApp::~CWinApp() {
 
 CWinApp* AfxGetApp() { return g_app; }
 
-numbrado::ProfileStore& CWinApp::GetProfile() {
-  static NoProfile none;
-  return m_pProfile ? *m_pProfile : none;
+numbrado::ProfileStore& CWinApp::GetProfile() { return m_pProfile ? *m_pProfile : None(); }
+
+numbrado::ProfileStore& AfxGetProfile() {
+  CWinApp* app = AfxGetApp();
+  return app ? app->GetProfile() : None();
 }
 
 std::uint32_t CWinApp::GetProfileIntA(const std::string& section, const std::string& entry,

@@ -64,6 +64,9 @@ class CWinApp {
 
 // The application object, or nullptr.
 CWinApp* AfxGetApp();
+// The application's profile; without an application, one that reads defaults
+// and loses writes.
+numbrado::ProfileStore& AfxGetProfile();
 
 // The platform's start-up: sets the toolkit up, names the application after
 // the executable (unless it was constructed with a name), calls
@@ -71,9 +74,8 @@ CWinApp* AfxGetApp();
 // ExitInstance. Returns the exit status.  [back end]
 int AfxWinMain(int argc, char* argv[]);
 
-// Button and icon bits of a message box (MB_OK, MB_ICONEXCLAMATION).
+// The button bits of a message box (MB_OK).
 inline constexpr unsigned kMbOk = 0x0000;
-inline constexpr unsigned kMbIconExclamation = 0x0030;
 
 // Modal message box captioned with the application's name; an OK box that
 // names no icon gets the exclamation icon. Disables the active dialog while

@@ -16,7 +16,6 @@ class DropDownList : public QComboBox {
  public:
   DropDownList(bool sorted, int closedHeight, QWidget* parent);
 
-  bool Sorted() const { return sorted_; }
   int ClosedHeight() const { return closedHeight_; }
   int ListHeight() const { return listHeight_; }
   void SetListHeight(int pixels) { listHeight_ = pixels; }

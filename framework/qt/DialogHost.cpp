@@ -90,7 +90,6 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
 
   QWidget* previous = nullptr;
   QLabel* pendingBuddy = nullptr;
-  int index = 0;
   for (const numbrado::res::ControlTemplate& c : tmpl.controls) {
     const QRect rect = UnitsToPixels(c.x, c.y, c.cx, c.cy);
     const QString text = Latin1(c.text);
@@ -160,7 +159,6 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
       }
     }
     widget->setProperty(kIdProperty, c.id);
-    widget->setProperty(kIndexProperty, index++);
     widget->setGeometry(rect);
     if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && (c.style & st::kEsNumber))
       edit->setValidator(new DigitsValidator(edit, (c.style & st::kEsAutoHScroll) != 0));

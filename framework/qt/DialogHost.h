@@ -19,7 +19,6 @@ namespace numbrado::qt {
 
 // Dynamic properties that every built control carries.
 inline constexpr const char* kIdProperty = "numbradoControlId";
-inline constexpr const char* kIndexProperty = "numbradoTemplateIndex";
 
 // 8-point dialog font at 96 DPI: base units 6 x 13, so 1 unit is 1.5 px
 // across and 1.625 px down, rounded as MulDiv rounds. Qt's own device pixel
@@ -53,6 +52,7 @@ class DialogHost : public QDialog {
   // Runs the owner's OnInitDialog and the modal loop.
   int RunModal();
   void End(int result);
+  bool Ended() const { return ended_; }
 
   // Notifications routed to the owner (also used by CDialog::SendSysCommand).
   void RouteCommand(int id, Notify code);
@@ -78,8 +78,8 @@ class DialogHost : public QDialog {
   std::vector<QWidget*> controls_;  // template order
   QMenu* systemMenu_ = nullptr;
   bool built_ = false;
-  bool resizable_ = true;
-  bool setForeground_ = false;  // DS_SETFOREGROUND: comes to the front when shown  // a thick frame; otherwise only the program sizes it
+  bool resizable_ = true;  // a thick frame; otherwise only the program sizes it
+  bool setForeground_ = false;  // DS_SETFOREGROUND: comes to the front when shown
   bool ended_ = false;
   int endCode_ = 0;
   // Where the program put the window: the frame's top-left, and the outer

@@ -343,8 +343,3 @@ int CComboBox::SetDroppedWidth(int width) {
   list->SetDroppedWidth(width);
   return width;
 }
-
-int CComboBox::GetDroppedWidth() const {
-  DropDownList* list = ListOf(*this);
-  return list ? qMax(list->DroppedWidth(), list->width()) : kErr;
-}

@@ -35,8 +35,6 @@ class DialogHost {
   static void RouteHelp(CDialog& dialog);
   // The window of the innermost running dialog, or nullptr.
   static HWND InnermostDialogWindow();
-  static DialogImpl* Impl(CDialog& dialog) { return dialog.m_impl; }
-  static int TemplateId(const CDialog& dialog) { return dialog.m_templateId; }
 };
 
 namespace numbrado::win32 {

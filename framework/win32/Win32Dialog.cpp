@@ -1,6 +1,8 @@
 // CDialog's window work with plain Win32: a dialog made from the in-memory
 // template, run by a modal loop of our own (as the class library does), so
 // that F1 can be turned into the help command before the dialog sees it.
+#include <cassert>
+
 #include "DataExchange.h"
 #include "Win32Backend.h"
 #include "WinApp.h"
@@ -127,12 +129,13 @@ CDialog::~CDialog() {
 }
 
 std::intptr_t CDialog::DoModal() {
+  assert(!m_impl && "DoModal on a dialog that is running");
   const numbrado::res::DialogTemplate* tmpl = numbrado::res::FindDialogTemplate(m_templateId);
   CWinApp* app = AfxGetApp();
   auto forgetMainWindow = [&] {
     if (app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
   };
-  if (!tmpl || m_impl) {  // no such template, or already running
+  if (!tmpl) {
     forgetMainWindow();
     return -1;
   }
@@ -191,6 +194,8 @@ void CDialog::EndDialog(int result) {
   m_impl->result = result;
   if (m_impl->hwnd) PostMessageA(m_impl->hwnd, WM_NULL, 0, 0);  // wakes the modal loop
 }
+
+bool CDialog::EndRequested() const { return m_impl && m_impl->ended; }
 
 void CDialog::SendSysCommand(unsigned command, std::intptr_t param) {
   if (m_impl && m_impl->hwnd) SendMessageA(m_impl->hwnd, WM_SYSCOMMAND, command, param);

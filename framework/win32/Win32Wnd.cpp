@@ -216,5 +216,3 @@ void CComboBox::GetLBText(int position, std::string& text) const {
 int CComboBox::SetDroppedWidth(int width) {
   return Position(Send(*this, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width)));
 }
-
-int CComboBox::GetDroppedWidth() const { return Position(Send(*this, CB_GETDROPPEDWIDTH)); }

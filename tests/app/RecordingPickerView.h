@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NumberField.h"
+#include "PickerFieldTexts.h"
 #include "PickerView.h"
 
 namespace numbrado {

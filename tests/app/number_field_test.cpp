@@ -1,5 +1,6 @@
 // The reading rule of the number fields and the six-field exchange over texts.
 #include "NumberField.h"
+#include "PickerFieldTexts.h"
 
 #include <gtest/gtest.h>
 
