@@ -96,3 +96,17 @@ CRect VisibleWindowRect(const CRect& saved, CSize minimum, const std::vector<CRe
 
   return CRect{ToInt(window.left), ToInt(window.top), ToInt(window.right), ToInt(window.bottom)};
 }
+
+CRect CenteredWindowRect(CSize size, const CRect& target, const CRect& workArea) {
+  int left = (target.left + target.right) / 2 - size.cx / 2;
+  int top = (target.top + target.bottom) / 2 - size.cy / 2;
+  if (left < workArea.left)
+    left = workArea.left;
+  else if (left + size.cx > workArea.right)
+    left = workArea.right - size.cx;
+  if (top < workArea.top)
+    top = workArea.top;
+  else if (top + size.cy > workArea.bottom)
+    top = workArea.bottom - size.cy;
+  return CRect{left, top, left + size.cx, top + size.cy};
+}

@@ -28,3 +28,10 @@ inline constexpr int kCaptionGripHeight = 32;
 // nothing to measure against: only the size is corrected. Values may be
 // anything a profile holds; the result always fits in an int.
 CRect VisibleWindowRect(const CRect& saved, CSize minimum, const std::vector<CRect>& workAreas);
+
+// Where CenterWindow puts a window of outer size `size`: centred on `target`
+// (each division truncated toward zero), then, for each axis on its own,
+// moved to the start of `workArea` when it begins before it, otherwise back
+// so that it ends at its end when it reaches past it. Only the position is
+// computed; the size stays.
+CRect CenteredWindowRect(CSize size, const CRect& target, const CRect& workArea);

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "ComboBox.h"
+#include "Screens.h"
 #include "Controls.h"
 #include "DialogHost.h"
 #include "OutputArea.h"
@@ -124,25 +125,18 @@ void CWnd::CenterWindow(const CWnd* alternateOwner) {
   }
   CRect self{};
   GetWindowRect(&self);
-  const int width = self.Width();
-  const int height = self.Height();
-  int left = (owner.left + owner.right) / 2 - width / 2;
-  int top = (owner.top + owner.bottom) / 2 - height / 2;
-  // Keep it on the work area of the primary screen, start edges first.
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect work = screen->availableGeometry();
-    const int workRight = work.left() + work.width();
-    const int workBottom = work.top() + work.height();
-    if (left < work.left())
-      left = work.left();
-    else if (left + width > workRight)
-      left = workRight - width;
-    if (top < work.top())
-      top = work.top();
-    else if (top + height > workBottom)
-      top = workBottom - height;
-  }
-  MoveWindow(left, top, width, height, false);
+  // The work area of the screen the target is on: the primary one for the
+  // desktop, the owner's otherwise.
+  const QPoint centre((owner.left + owner.right) / 2, (owner.top + owner.bottom) / 2);
+  QScreen* screen = QGuiApplication::screenAt(centre);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect work = screen->availableGeometry();
+  const CRect placed =
+      CenteredWindowRect(CSize{self.Width(), self.Height()}, owner,
+                         CRect{work.left(), work.top(), work.left() + work.width(),
+                               work.top() + work.height()});
+  MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), false);
 }
 
 void CWnd::SetWindowTextA(const std::string& text) {

@@ -1,6 +1,7 @@
 // CWnd, CMenu, CEdit and CComboBox over window handles and messages.
 #include "ComboBox.h"
 #include "EditFeeder.h"
+#include "Screens.h"
 #include "Win32Backend.h"
 #include "Wnd.h"
 
@@ -65,18 +66,11 @@ void CWnd::CenterWindow(const CWnd* alternateOwner) {
 
   RECT own;
   ::GetWindowRect(self, &own);
-  const int width = own.right - own.left;
-  const int height = own.bottom - own.top;
-  int left = (target.left + target.right) / 2 - width / 2;
-  int top = (target.top + target.bottom) / 2 - height / 2;
-  if (left < area.left)
-    left = area.left;
-  else if (left + width > area.right)
-    left = area.right - width;
-  if (top < area.top)
-    top = area.top;
-  else if (top + height > area.bottom)
-    top = area.bottom - height;
+  const CRect placed = CenteredWindowRect(
+      CSize{own.right - own.left, own.bottom - own.top},
+      CRect{target.left, target.top, target.right, target.bottom},
+      CRect{area.left, area.top, area.right, area.bottom});
+  const int left = placed.left, top = placed.top;
   SetWindowPos(self, nullptr, left, top, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

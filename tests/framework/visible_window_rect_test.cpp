@@ -88,4 +88,32 @@ TEST(VisibleWindowRect, WithoutScreensOnlyTheSizeIsCorrected) {
   Check({{INT_MAX - 10, 0, INT_MAX, 1}, {INT_MAX - 10, 0, INT_MAX, 240}}, {});
 }
 
+// Centring, one function for both desktops: centred on the target with
+// divisions truncated toward zero, then each axis held to the work area,
+// start edge first.
+TEST(CenteredWindowRect, CentresThenHoldsEachAxisToTheWorkArea) {
+  struct Centring {
+    const char* why;
+    CSize size;
+    CRect target, area, expected;
+  };
+  const CRect screen{0, 0, 1280, 1024};
+  const CRect work{0, 0, 1280, 994};  // a task bar below
+  const Centring rows[] = {
+      {"centred on the desktop", {480, 210}, screen, work, {400, 407, 880, 617}},
+      {"odd sizes truncate", {481, 211}, screen, work, {400, 407, 881, 618}},
+      {"negative centre truncates toward zero", {4, 4}, {-3, -3, 0, 0}, {-100, -100, 100, 100},
+       {-3, -3, 1, 1}},
+      {"past the end: moved back", {400, 300}, {1000, 900, 1280, 1024}, work, {880, 694, 1280, 994}},
+      {"before the start: moved to it", {400, 300}, {-200, -200, 0, 0}, work, {0, 0, 400, 300}},
+      {"larger than the area: the start wins", {2000, 1200}, screen, work, {0, 0, 2000, 1200}},
+      {"on a second screen's work area", {200, 100}, {1280, 0, 2560, 1024}, {1280, 0, 2560, 1024},
+       {1820, 462, 2020, 562}},
+  };
+  for (const Centring& row : rows) {
+    SCOPED_TRACE(row.why);
+    EXPECT_EQ(CenteredWindowRect(row.size, row.target, row.area), row.expected);
+  }
+}
+
 }  // namespace
