@@ -26,6 +26,14 @@ using Calls = std::vector<std::string>;
 const std::string kRefusal = kNumberFieldRefusal;
 const std::string kGenerating = std::string("SetOutputText(") + kGeneratingText + ")";
 
+// A fresh profile, view and controller, for tables that need one per row.
+struct Picker {
+  static constexpr std::uint32_t kClock = 1234567890;
+  MemoryProfileStore store;
+  RecordingPickerView view;
+  PickerController controller{view, store, [] { return kClock; }};
+};
+
 class PickerControllerTest : public ::testing::Test {
  protected:
   static constexpr std::uint32_t kClock = 1234567890;
@@ -131,10 +139,9 @@ TEST_F(PickerControllerTest, StoredLotteryIsClampedWithoutSignToTheLastPosition)
   const LotteryCatalogue catalogue = BuildCatalogue();
   for (const LotteryRow& row : rows) {
     SCOPED_TRACE(row.why);
-    MemoryProfileStore store;
+    Picker picker;
+    auto& [store, v, c] = picker;
     if (row.stored) store.values[{"", "Lottery"}] = row.value;
-    RecordingPickerView v;
-    PickerController c(v, store, [] { return kClock; });
     c.OnInitDialog();
     EXPECT_EQ(v.lotterySelection, row.position);
     const LotteryEntry& entry =
@@ -147,10 +154,9 @@ TEST_F(PickerControllerTest, StoredLotteryIsClampedWithoutSignToTheLastPosition)
 TEST_F(PickerControllerTest, ListEndsStartOnTheirCatalogueFormats) {
   // Position 0 is 6 of 60, position 16 is 6 of 69.
   for (auto [value, picks, pool] : {std::tuple{0u, 6u, 60u}, std::tuple{16u, 6u, 69u}}) {
-    MemoryProfileStore store;
+    Picker picker;
+    auto& [store, v, c] = picker;
     store.values[{"", "Lottery"}] = value;
-    RecordingPickerView v;
-    PickerController c(v, store, [] { return kClock; });
     c.OnInitDialog();
     EXPECT_EQ(c.Fields().picks, picks);
     EXPECT_EQ(c.Fields().pool, pool);
@@ -177,10 +183,9 @@ TEST_F(PickerControllerTest, StoredAlgorithmOutsideTheListTakesTheDefaultGenerat
   };
   for (const AlgorithmRow& row : rows) {
     SCOPED_TRACE(row.why);
-    MemoryProfileStore store;
+    Picker picker;
+    auto& [store, v, c] = picker;
     if (row.stored) store.values[{"", "Algorithm"}] = row.value;
-    RecordingPickerView v;
-    PickerController c(v, store, [] { return kClock; });
     c.OnInitDialog();
     EXPECT_EQ(v.algorithmSelection, row.selection);
     EXPECT_EQ(c.SelectedKind(), row.kind);
@@ -313,9 +318,8 @@ TEST_F(PickerControllerTest, CloseDuringABusyBatchStopsItAfterThatPump) {
 TEST_F(PickerControllerTest, RefusedCloseLeavesLaterBusyBatchesRunning) {
   for (bool reported : {true, false}) {
     SCOPED_TRACE(reported ? "dialog calls OnCloseRefused" : "dialog does not report");
-    MemoryProfileStore store;
-    RecordingPickerView v;
-    PickerController c(v, store, [] { return kClock; });
+    Picker picker;
+    auto& [store, v, c] = picker;
     c.OnInitDialog();
     v.Type(PickerField::Seed, "bad");
     c.OnOK();
@@ -404,10 +408,9 @@ TEST_F(PickerControllerTest, DoItNowContinuesTheGeneratorsAndApplyRestartsThem) 
               {2, GeneratorKind::Standard}};
   for (const auto& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.kind));
-    MemoryProfileStore store;
+    Picker picker;
+    auto& [store, v, c] = picker;
     store.values[{"", "Algorithm"}] = row.algorithm;
-    RecordingPickerView v;
-    PickerController c(v, store, [] { return kClock; });
     c.OnInitDialog();
     const std::string first = c.Fields().output;
 
@@ -447,9 +450,8 @@ TEST_F(PickerControllerTest, ApplyWithARefusedFieldReportsTwiceAndKeepsThePrevio
   };
   for (const ApplyRefusalRow& row : rows) {
     SCOPED_TRACE(RecordingPickerView::FieldName(row.refused));
-    MemoryProfileStore store;
-    RecordingPickerView v;
-    PickerController c(v, store, [] { return kClock; });
+    Picker picker;
+    auto& [store, v, c] = picker;
     c.OnInitDialog();
     const PickerFields before = c.Fields();
     v.ClearLog();
@@ -579,9 +581,8 @@ TEST_F(PickerControllerTest, BatchTheEngineRefusesKeepsThePreviousOutput) {
   };
   for (const RefusedBatchRow& row : rows) {
     SCOPED_TRACE(row.why);
-    MemoryProfileStore store;
-    RecordingPickerView v;
-    PickerController c(v, store, [] { return kClock; });
+    Picker picker;
+    auto& [store, v, c] = picker;
     c.OnInitDialog();
     const PickerFields before = c.Fields();
     v.ClearLog();

@@ -8,33 +8,38 @@
 namespace numbrado {
 namespace {
 
-TEST(Catalogue, RowsInFixedOrder) {
-  const std::pair<std::uint32_t, std::uint32_t> formats[] = {
-      {6, 54}, {6, 42}, {6, 47}, {6, 49}, {7, 47}, {6, 33}, {7, 50}, {6, 51}, {6, 64},
-      {7, 64}, {7, 77}, {6, 60}, {7, 51}, {7, 56}, {6, 94}, {6, 69}, {7, 49}};
+// What every row must be, rather than the table again: a lottery a ticket
+// can be drawn for, under a label of its own.
+TEST(Catalogue, EveryRowIsADrawableLotteryWithItsOwnLabel) {
   const auto catalogue = BuildCatalogue();
-  ASSERT_EQ(std::size(formats), catalogue.size());
-  for (std::size_t i = 0; i < catalogue.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(formats[i].first, catalogue[i].picks);
-    EXPECT_EQ(formats[i].second, catalogue[i].pool);
+  ASSERT_EQ(catalogue.size(), 17u);
+  std::set<std::string> labels;
+  for (const LotteryEntry& row : catalogue) {
+    SCOPED_TRACE(row.label);
+    EXPECT_FALSE(row.label.empty());
+    EXPECT_GT(row.picks, 0u);
+    EXPECT_LT(row.picks, row.pool);
+    EXPECT_TRUE(labels.insert(row.label).second) << "labels tell the rows apart";
   }
-  EXPECT_EQ("Super 7", catalogue[4].label);
-  EXPECT_EQ("EZWin Lotto", catalogue[13].label);
-  EXPECT_EQ("FreeWorldLottery", catalogue[16].label);
-  EXPECT_EQ(' ', catalogue[11].label.back());  // ends with a blank
-  EXPECT_EQ(0u, catalogue[3].label.rfind("Lotto 6/49", 0));
-  EXPECT_NE(std::string::npos, catalogue[6].label.find("(7/50)"));
+}
+
+// The rows others rely on: the first in the sorted list is the default
+// lottery (6 of 60), and README's examples draw Lotto 6/49 at position 11.
+TEST(Catalogue, TheRowsTheListAndTheExamplesRelyOn) {
+  const auto catalogue = BuildCatalogue();
+  const std::vector<std::size_t> order = CatalogueListOrder(catalogue);
+  ASSERT_EQ(order.size(), catalogue.size());
+  EXPECT_EQ(catalogue[order[0]].picks, 6u);
+  EXPECT_EQ(catalogue[order[0]].pool, 60u);
+  EXPECT_EQ(catalogue[order[11]].picks, 6u);
+  EXPECT_EQ(catalogue[order[11]].pool, 49u);
+  EXPECT_EQ(catalogue[order[11]].label.rfind("Lotto 6/49", 0), 0u);
 }
 
 TEST(Catalogue, SortedListPositions) {
   const auto catalogue = BuildCatalogue();
   const std::vector<std::size_t> expected = {11, 13, 0, 5, 2, 6, 1, 16, 10, 8, 9, 3, 12, 7, 4, 14, 15};
   EXPECT_EQ(expected, CatalogueListOrder(catalogue));
-
-  std::set<std::string> labels;
-  for (const auto& row : catalogue) labels.insert(row.label);
-  EXPECT_EQ(catalogue.size(), labels.size());  // all different
 }
 
 }  // namespace

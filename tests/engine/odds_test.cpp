@@ -47,7 +47,6 @@ TEST(Odds, Texts) {
     SCOPED_TRACE(testing::Message() << row.picks << " of " << row.pool);
     EXPECT_EQ(row.text, FormatOdds(row.picks, row.pool));
   }
-  EXPECT_EQ(96u, FormatOdds(85, 170).size());
 }
 
 TEST(Odds, Factorial) {

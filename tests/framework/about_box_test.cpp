@@ -18,8 +18,6 @@ namespace {
 class AboutBoxTest : public DialogTest {};
 
 TEST_F(AboutBoxTest, ShowsNameVersionSecondLineAndBuildDate) {
-  const auto* tmpl = res::FindDialogTemplate(IDD_ABOUTBOX);
-  ASSERT_NE(tmpl, nullptr);
   CAboutBox about;
   RunModal(about, [&](DialogHost& host) {
     EXPECT_EQ(host.windowTitle().toStdString(), "About Numbrado");

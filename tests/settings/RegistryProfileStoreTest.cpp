@@ -1,5 +1,8 @@
 // The registry store against the real registry (Wine's, in the Windows
-// build). Each test works under a company key of its own, deleted afterwards.
+// build): the shared contract, bytes and value types, key creation, a second
+// program name, names matched without regard to case, and a missing per-user
+// software key. Each test works under a company key of its own, deleted
+// afterwards.
 #include "RegistryProfileStore.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -60,6 +63,16 @@ class RegistryProfileStoreTest : public ::testing::Test {
     std::string path = "software\\" + world_.Company() + "\\Numbrado";
     if (!section.empty()) path += "\\" + section;
     return path;
+  }
+  // How many values the key at `path` holds; 99 when it cannot be opened.
+  DWORD ValueCount(const std::string& path) const {
+    HKEY key = nullptr;
+    DWORD values = 99;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
+    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                     nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    return values;
   }
   bool KeyExists(const std::string& path) const {
     HKEY key = nullptr;
@@ -149,6 +162,46 @@ TEST_F(RegistryProfileStoreTest, ASectionWithABackslashIsRefusedAndCreatesNothin
   RegistryProfileStore unnamed(world_.Company(), "");
   EXPECT_FALSE(unnamed.WriteInt("", "Polls", 5));
   EXPECT_EQ(unnamed.GetInt("", "Polls", 1), 1u);
+}
+
+TEST_F(RegistryProfileStoreTest, AnotherApplicationNameGetsKeysOfItsOwn) {
+  ASSERT_TRUE(store_.WriteInt("", "Polls", 5));
+  RegistryProfileStore renamed(world_.Company(), "Numbrado2");
+  EXPECT_EQ(renamed.GetInt("", "Polls", 1), 1u);
+  EXPECT_EQ(renamed.GetInt("NumbradoDlg.cpp", "left", 0), 0u);
+  EXPECT_TRUE(KeyExists("software\\" + world_.Company() + "\\Numbrado2\\NumbradoDlg.cpp"));
+  ASSERT_TRUE(renamed.WriteInt("", "Polls", 9));
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 5u);
+  EXPECT_EQ(ValueCount(KeyPath()), 1u) << "Polls alone";
+}
+
+TEST_F(RegistryProfileStoreTest, KeyAndValueNamesMatchWithoutRegardToCase) {
+  ASSERT_TRUE(store_.WriteInt("NumbradoDlg.cpp", "left", 44));
+  RegistryProfileStore shouting(world_.Company(), "NUMBRADO");
+  EXPECT_EQ(shouting.GetInt("numbradodlg.CPP", "LEFT", 0), 44u);
+}
+
+// With HKEY_CURRENT_USER pointing at a key that has no "software" key, every
+// operation gives up: reads give the default, writes false, and nothing is
+// created ("software" is opened, never created).
+TEST_F(RegistryProfileStoreTest, WithoutASoftwareKeyReadsGiveDefaultsAndWritesAreLost) {
+  HKEY emptyUser = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, ("software\\" + world_.Company() + "\\EmptyUser").c_str(),
+                            0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
+                            &emptyUser, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, emptyUser), ERROR_SUCCESS);
+  const std::uint32_t read = store_.GetInt("", "Polls", 77);
+  const bool written = store_.WriteInt("NumbradoDlg.cpp", "left", 1);
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+
+  EXPECT_EQ(read, 77u);
+  EXPECT_FALSE(written);
+  DWORD subKeys = 99;
+  RegQueryInfoKeyA(emptyUser, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, nullptr, nullptr);
+  EXPECT_EQ(subKeys, 0u);
+  RegCloseKey(emptyUser);
 }
 
 }  // namespace
