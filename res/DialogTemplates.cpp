@@ -38,7 +38,7 @@ constexpr ControlTemplate kPickerControls[] = {
 
 constexpr ControlTemplate kAboutControls[] = {
     {K::Icon, kNoId, nullptr, 11, 17, 20, 20, kSsIcon, IDR_MAINFRAME},
-    {K::Static, kNoId, "Numbrado Version 1.04", 40, 10, 119, 8, kGroup | kSsLeft | kSsNoPrefix},
+    {K::Static, kNoId, "Numbrado Version " NUMBRADO_VERSION, 40, 10, 119, 8, kGroup | kSsLeft | kSsNoPrefix},
     {K::Static, kNoId, "Proposes lottery tickets and states their odds.", 40, 24, 188, 8,
      kGroup | kSsLeft},
     {K::PushButton, 1, "OK", 178, 7, 50, 14, kGroup | kTabStop | kBsDefPushButton},
