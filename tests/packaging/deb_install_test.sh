@@ -55,11 +55,11 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Sortilex$' | he
 if [ -z "$window" ]; then
   echo "no Sortilex window from /usr/bin/numbrado"; cat "$desktop_work/numbrado.log"; fail=1
 else
-  # Launchers match the window to the desktop entry by its class.
+  # Launchers match the window to its desktop entry by the window's class.
   class=$(xprop -id "$window" WM_CLASS)
-  grep -q '"numbrado"' <<<"$class" || { echo "window class: $class"; fail=1; }
-  wanted=$(sed -n 's/^StartupWMClass=//p' "$root"/usr/share/applications/*.desktop)
-  grep -q "\"$wanted\"" <<<"$class" || { echo "StartupWMClass=$wanted, window: $class"; fail=1; }
+  wanted=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/io.github.numbrado.numbrado.desktop)
+  [ -n "$wanted" ] && grep -q "\"$wanted\"" <<<"$class" ||
+    { echo "StartupWMClass=$wanted, the window's $class"; fail=1; }
 fi
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true

@@ -14,8 +14,8 @@ metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 [ ${#entries[@]} -eq 1 ] && [ ${#metainfo[@]} -eq 1 ] ||
   { echo "want one desktop entry and one metainfo file: ${entries[*]} ${metainfo[*]}"; exit 1; }
 
-desktop-file-validate "${entries[0]}" || fail=1
-[ -z "$(desktop-file-validate "${entries[0]}")" ] || { echo "desktop-file-validate has remarks"; fail=1; }
+remarks=$(desktop-file-validate "${entries[0]}" 2>&1) || fail=1
+[ -z "$remarks" ] || { echo "desktop-file-validate: $remarks"; fail=1; }
 
 id=$(basename "${metainfo[0]}" .metainfo.xml)
 [ "$(basename "${entries[0]}" .desktop)" = "$id" ] ||
