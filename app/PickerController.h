@@ -39,12 +39,6 @@ inline constexpr const char* kLotteryEntry = "Lottery";
 inline constexpr const char* kAlgorithmEntry = "Algorithm";
 inline constexpr const char* kPollsEntry = "Polls";
 
-// The generator list's entries, added in this order.
-inline constexpr const char* kMinimalName = "Numerical Recipes Minimal";
-inline constexpr const char* kRecommendedName = "Numerical Recipes Recommended";
-inline constexpr const char* kStandardName = "Standard";
-
-inline constexpr const char* kPicksTooLargeMessage = "Picks must be smaller than set size";
 inline constexpr const char* kGeneratingText = "Generating...";
 inline constexpr const char* kOutOfMemoryMessage =
     "There is not enough memory to draw this many tickets. Choose fewer tickets.";

@@ -12,6 +12,22 @@ namespace numbrado {
 
 enum class GeneratorKind { None, Standard, Minimal, Recommended };
 
+// The generators' names, as the picker's list and every message show them.
+inline constexpr const char* kStandardName = "Standard";
+inline constexpr const char* kMinimalName = "Numerical Recipes Minimal";
+inline constexpr const char* kRecommendedName = "Numerical Recipes Recommended";
+
+// The name of `kind`; "no" for no generator ("no generator").
+constexpr const char* GeneratorName(GeneratorKind kind) {
+  switch (kind) {
+    case GeneratorKind::Standard: return kStandardName;
+    case GeneratorKind::Minimal: return kMinimalName;
+    case GeneratorKind::Recommended: return kRecommendedName;
+    case GeneratorKind::None: break;
+  }
+  return "no";
+}
+
 inline constexpr double kScale = 1.0 / 2147483648.0;             // exactly 2^-31
 inline constexpr double kCap = 1.0 - 1.0 / 8388608.0;            // exactly 1 - 2^-23
 inline constexpr std::int32_t kMinimalMask = 123459876;          // 0x075BD924

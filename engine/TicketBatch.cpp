@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -27,16 +28,6 @@ constexpr std::uint32_t kStandardDistinctOutputs = 32768;       // 15-bit rand()
 
 std::string MiB(std::uint64_t bytes) {
   return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
-}
-
-const char* GeneratorName(GeneratorKind kind) {
-  switch (kind) {
-    case GeneratorKind::Standard: return "Standard";
-    case GeneratorKind::Minimal: return "Numerical Recipes Minimal";
-    case GeneratorKind::Recommended: return "Numerical Recipes Recommended";
-    case GeneratorKind::None: break;
-  }
-  return "no";
 }
 
 // A generator that can only ever give the number 1 from here on, or (for the
@@ -75,13 +66,8 @@ bool DryRunCompletes(GeneratorSet copy, ShuffleTable table, GeneratorKind kind,
 
 void AppendDecimal(std::string& out, std::uint32_t v) {
   char buffer[10];
-  char* end = buffer + sizeof buffer;
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  out.append(p, static_cast<std::size_t>(end - p));
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out.append(buffer, end);
 }
 
 std::uint64_t LongestTicketLine(std::uint32_t picks, std::uint32_t pool) {

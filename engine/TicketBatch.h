@@ -12,6 +12,10 @@
 
 namespace numbrado {
 
+// What a batch with more picks than its pool gets: the picker's warning and
+// numbrado-cli's error alike. (The engine itself never checks it.)
+inline constexpr const char* kPicksTooLargeMessage = "Picks must be smaller than set size";
+
 // Called after every draw of a busy batch; true stops the batch at once.
 using YieldHook = std::function<bool()>;
 
