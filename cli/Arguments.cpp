@@ -1,28 +1,53 @@
 #include "Arguments.h"
 
+#include <getopt.h>
+
 #include <limits>
+#include <optional>
 
 #include "Errors.h"
 
 namespace numbrado::cli {
 namespace {
 
-bool LooksLikeNumber(std::string_view arg) {
-  return arg.size() >= 2 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9';
-}
+constexpr OptionSpec kHelp{"help", 'h', false};
 
-const OptionSpec* FindLong(std::span<const OptionSpec> specs, std::string_view name) {
+const OptionSpec* FindLetter(std::span<const OptionSpec> specs, int letter) {
+  if (letter == kHelp.letter) return &kHelp;
   for (const OptionSpec& spec : specs) {
-    if (spec.name == name) return &spec;
+    if (spec.letter == letter) return &spec;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(std::span<const OptionSpec> specs, char letter) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.letter != 0 && spec.letter == letter) return &spec;
+// getopt_long says only that something was wrong; say what, from the word it
+// stopped at. `word` is the argument just read.
+UsageError OptionError(std::span<const OptionSpec> specs, int letter, std::string_view word) {
+  if (letter != 0) {
+    const OptionSpec* spec = FindLetter(specs, letter);
+    if (spec == nullptr) {
+      return UsageError("unknown option " + Quoted(std::string("-") + static_cast<char>(letter)), true);
+    }
+    const std::string shown = "--" + std::string(spec->name);
+    return UsageError("option " + shown + (spec->takesValue ? " needs a value" : " takes no value"), true);
   }
-  return nullptr;
+
+  // A long option that names none of ours, or the start of more than one.
+  std::string_view name = word.substr(0, word.find('='));
+  if (name.substr(0, 2) == "--") name.remove_prefix(2);
+  std::string possibilities;
+  int matches = 0;
+  auto consider = [&](const OptionSpec& spec) {
+    if (spec.name.substr(0, name.size()) == name) {
+      possibilities += " '--" + std::string(spec.name) + "'";
+      ++matches;
+    }
+  };
+  for (const OptionSpec& spec : specs) consider(spec);
+  consider(kHelp);
+  const std::string shown = Quoted("--" + std::string(name));
+  if (matches > 1) return UsageError("option " + shown + " is ambiguous; possibilities:" + possibilities, true);
+  return UsageError("unknown option " + shown, true);
 }
 
 }  // namespace
@@ -64,64 +89,50 @@ std::uint32_t ParseNumber(std::string_view what, std::string_view text) {
 }
 
 ParsedArguments ParseArguments(std::span<const std::string_view> args,
-                               std::span<const OptionSpec> specs) {
+                               std::span<const OptionSpec> specs, bool stopAtOperand) {
+  // getopt_long wants a mutable argv (it moves operands behind the options)
+  // and NUL-terminated names.
+  std::vector<std::string> words{"numbrado-cli"};
+  for (std::string_view arg : args) words.emplace_back(arg);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  std::vector<const OptionSpec*> all{&kHelp};
+  for (const OptionSpec& spec : specs) all.push_back(&spec);
+  std::vector<std::string> names;
+  names.reserve(all.size());  // the long options point into it
+  // A leading ':' tells a missing value apart and keeps getopt itself quiet.
+  std::string shorts = stopAtOperand ? "+:" : ":";
+  std::vector<option> longs;
+  for (const OptionSpec* spec : all) {
+    names.emplace_back(spec->name);
+    longs.push_back({names.back().c_str(), spec->takesValue ? required_argument : no_argument, nullptr,
+                     spec->letter});
+    shorts += spec->letter;
+    if (spec->takesValue) shorts += ':';
+  }
+  longs.push_back({nullptr, 0, nullptr, 0});
+
   ParsedArguments parsed;
-  for (std::string_view arg : args) {
-    if (arg == "--") break;
-    if (arg == "--help" || arg == "-h") {
+  std::optional<UsageError> firstError;
+  opterr = 0;
+  optind = 0;  // starts afresh, in glibc and in MinGW-w64 alike
+  const int argc = static_cast<int>(words.size());
+  for (int c; (c = getopt_long(argc, argv.data(), shorts.c_str(), longs.data(), nullptr)) != -1;) {
+    const OptionSpec* spec = (c == '?' || c == ':') ? nullptr : FindLetter(specs, c);
+    if (spec == &kHelp) {
       parsed.help = true;
-      return parsed;
+    } else if (spec != nullptr) {
+      parsed.options.emplace_back(spec, spec->takesValue && optarg != nullptr ? optarg : "");
+    } else if (!firstError) {
+      const int read = optind > 0 ? optind - 1 : 0;
+      firstError = OptionError(specs, optopt, argv[static_cast<std::size_t>(read)]);
     }
   }
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--") {
-      for (++i; i < args.size(); ++i) parsed.operands.push_back(args[i]);
-      break;
-    }
-    if (arg.size() < 2 || arg[0] != '-' || LooksLikeNumber(arg)) {
-      parsed.operands.push_back(arg);
-      continue;
-    }
-
-    const OptionSpec* spec = nullptr;
-    std::string_view inlineValue;
-    bool hasInlineValue = false;
-    std::string shown;
-    if (arg[1] == '-') {
-      std::string_view name = arg.substr(2);
-      if (const auto eq = name.find('='); eq != std::string_view::npos) {
-        inlineValue = name.substr(eq + 1);
-        hasInlineValue = true;
-        name = name.substr(0, eq);
-      }
-      spec = FindLong(specs, name);
-      shown = "--" + std::string(name);
-    } else if (arg.size() == 2) {
-      spec = FindShort(specs, arg[1]);
-      shown = std::string(arg);
-    }
-    if (spec == nullptr) {
-      throw UsageError("unknown option " + Quoted(hasInlineValue ? shown : arg));
-    }
-
-    if (!spec->takesValue) {
-      if (hasInlineValue) throw UsageError("option " + shown + " takes no value");
-      parsed.options.emplace_back(spec, std::string_view{});
-      continue;
-    }
-    if (hasInlineValue) {
-      parsed.options.emplace_back(spec, inlineValue);
-      continue;
-    }
-    // The next argument is the value, unless it is plainly another option.
-    if (i + 1 >= args.size() || (args[i + 1].size() >= 2 && args[i + 1][0] == '-' &&
-                                 !LooksLikeNumber(args[i + 1]))) {
-      throw UsageError("option " + shown + " needs a value");
-    }
-    parsed.options.emplace_back(spec, args[++i]);
-  }
+  if (parsed.help) return parsed;
+  if (firstError) throw *firstError;
+  for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[static_cast<std::size_t>(i)]);
   return parsed;
 }
 

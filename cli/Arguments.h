@@ -1,4 +1,5 @@
-// Splitting a subcommand's arguments into options and operands.
+// Splitting a command's arguments into options and operands, the getopt_long
+// way: -k6, -qs5, --picks=6, --pick 6 (any unambiguous abbreviation), "--".
 #pragma once
 
 #include <cstdint>
@@ -12,22 +13,22 @@ namespace numbrado::cli {
 
 struct OptionSpec {
   std::string_view name;  // long form, without the dashes
-  char letter;            // short form, or 0
+  char letter;            // short form
   bool takesValue;
 };
 
 struct ParsedArguments {
-  bool help = false;  // --help or -h anywhere: nothing else is checked
-  std::vector<std::pair<const OptionSpec*, std::string_view>> options;  // in command-line order
-  std::vector<std::string_view> operands;
+  bool help = false;  // --help or -h: nothing else is checked
+  std::vector<std::pair<const OptionSpec*, std::string>> options;  // in command-line order
+  std::vector<std::string> operands;
 };
 
-// Accepts --name value, --name=value and -x value; "--" ends the options.
-// An argument that looks like a negative number is an operand or a value,
-// so that it is reported as a bad number rather than an unknown option.
-// Throws UsageError.
+// Parses args (the words after the command) against specs; --help / -h is
+// always known. With `stopAtOperand` the first operand ends the options (it
+// and the rest are operands), otherwise options and operands mix. A wrong
+// option is reported only when help was not asked for. Throws UsageError.
 ParsedArguments ParseArguments(std::span<const std::string_view> args,
-                               std::span<const OptionSpec> specs);
+                               std::span<const OptionSpec> specs, bool stopAtOperand = false);
 
 // A whole number from 0 to 4294967295, decimal digits only. `what` names the
 // value in the message. Throws UsageError.

@@ -25,62 +25,98 @@ namespace numbrado::cli {
 namespace {
 
 constexpr std::string_view kMainHelp =
-    "Usage: numbrado-cli COMMAND [OPTIONS]\n"
-    "\n"
-    "Proposes lottery tickets: K distinct numbers out of 1..N, drawn by one of\n"
-    "three seeded generators, and states the odds of a ticket.\n"
+    "Usage: numbrado-cli draw [OPTION]...\n"
+    "  or:  numbrado-cli odds K N\n"
+    "  or:  numbrado-cli lotteries [--format=FORMAT]\n"
+    "  or:  numbrado-cli --help | --version\n"
+    "Propose lottery tickets: K distinct numbers out of 1..N, drawn by one of\n"
+    "three seeded generators, and state the odds of a ticket.\n"
     "\n"
     "Commands:\n"
     "  draw        draw a batch of tickets\n"
     "  odds K N    print the odds of one ticket of K numbers out of N\n"
     "  lotteries   list the built-in lottery formats\n"
     "\n"
-    "Options:\n"
-    "  -h, --help     show this help; after a command, that command's help\n"
-    "  -V, --version  show the version\n"
+    "Options of draw:\n"
+    "  -l, --lottery=POSITION  a built-in lottery by its position in the list,\n"
+    "                            0 to 16 (see 'numbrado-cli lotteries'); default 0\n"
+    "  -k, --picks=K           numbers on each ticket (together with --pool)\n"
+    "  -n, --pool=N            numbers run from 1 to N (together with --picks)\n"
+    "  -g, --generator=NAME    standard, minimal or recommended (the default)\n"
+    "  -s, --seed=S            0 to 4294967295; default: the current time in\n"
+    "                            seconds, which is then printed on standard error\n"
+    "  -t, --tickets=T         how many tickets (default 1)\n"
+    "  -f, --format=FORMAT     text (the default), csv or json\n"
+    "  -o, --output=FILE       write to FILE (created or truncated); - is stdout\n"
+    "  -q, --quiet             show no progress bar\n"
     "\n"
-    "Exit status: 0 success, 1 refused batch or I/O error, 2 bad usage.\n";
+    "Options of lotteries:\n"
+    "  -f, --format=FORMAT     text (the default) or json\n"
+    "\n"
+    "  -h, --help     display this help and exit; after a command, its own help\n"
+    "  -V, --version  output version information and exit\n"
+    "\n"
+    "Mandatory arguments to long options are mandatory for short options too.\n"
+    "Long options may be abbreviated to any unambiguous beginning.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  a refused batch, or output that could not be written\n"
+    "  2  bad usage\n"
+    "A closed pipe (as after '| head') ends the run quietly: on Linux by SIGPIPE,\n"
+    "which a shell shows as 141; on Windows with exit status 141.\n"
+    "\n"
+    "Full documentation: man numbrado-cli\n"
+    "Report bugs to the Numbrado developers, with the command line and the\n"
+    "output of 'numbrado-cli --version'.\n";
+
+constexpr std::string_view kVersion =
+    "numbrado-cli " NUMBRADO_VERSION "\n"
+    "Copyright (C) 2026 The Numbrado developers.\n"
+    "License MIT: <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 constexpr std::string_view kDrawHelp =
-    "Usage: numbrado-cli draw [--lottery POSITION | --picks K --pool N] [OPTIONS]\n"
-    "\n"
-    "Draws tickets of K distinct numbers from 1..N, one ticket per line, the\n"
+    "Usage: numbrado-cli draw [--lottery=POSITION | --picks=K --pool=N] [OPTION]...\n"
+    "Draw tickets of K distinct numbers from 1..N, one ticket per line, the\n"
     "numbers in ascending order. The same seed always gives the same tickets.\n"
     "\n"
-    "  -l, --lottery POSITION  a built-in lottery by its position in the list,\n"
-    "                          0 to 16 (see 'numbrado-cli lotteries'); default 0\n"
-    "  -k, --picks K           numbers on each ticket (together with --pool)\n"
-    "  -n, --pool N            numbers run from 1 to N (together with --picks)\n"
-    "  -g, --generator NAME    standard, minimal or recommended (the default)\n"
-    "  -s, --seed S            0 to 4294967295; default: the current time in\n"
-    "                          seconds, which is then printed on standard error\n"
-    "  -t, --tickets T         how many tickets (default 1)\n"
-    "  -f, --format FORMAT     text (default): a tab after every number, CR LF\n"
-    "                          after every ticket, as the desktop program shows it;\n"
-    "                          csv: numbers separated by commas, LF line endings;\n"
-    "                          json: one object with the tickets and the odds\n"
-    "  -o, --output FILE       write to FILE (created or truncated); - is stdout\n"
-    "  -h, --help              show this help\n"
+    "  -l, --lottery=POSITION  a built-in lottery by its position in the list,\n"
+    "                            0 to 16 (see 'numbrado-cli lotteries'); default 0\n"
+    "  -k, --picks=K           numbers on each ticket (together with --pool)\n"
+    "  -n, --pool=N            numbers run from 1 to N (together with --picks)\n"
+    "  -g, --generator=NAME    standard, minimal or recommended (the default)\n"
+    "  -s, --seed=S            0 to 4294967295; default: the current time in\n"
+    "                            seconds, which is then printed on standard error\n"
+    "  -t, --tickets=T         how many tickets (default 1)\n"
+    "  -f, --format=FORMAT     text (default): a tab after every number, CR LF\n"
+    "                            after every ticket, as the desktop program shows it;\n"
+    "                            csv: numbers separated by commas, LF line endings;\n"
+    "                            json: one object with the tickets and the odds\n"
+    "  -o, --output=FILE       write to FILE (created or truncated); - is stdout\n"
+    "  -q, --quiet             show no progress bar\n"
+    "  -h, --help              display this help and exit\n"
     "\n"
-    "A batch the chosen generator can never complete is refused (exit status 1).\n";
+    "A progress bar shows on standard error during a long batch when that is a\n"
+    "terminal the tickets do not go to. A batch the chosen generator can never\n"
+    "complete is refused (exit status 1).\n";
 
 constexpr std::string_view kOddsHelp =
     "Usage: numbrado-cli odds K N\n"
-    "\n"
-    "Prints the odds that one ticket of K numbers out of 1..N matches the draw,\n"
+    "Print the odds that one ticket of K numbers out of 1..N matches the draw,\n"
     "e.g. 'Your odds of winning are 1 in 13,983,816' for 6 of 49.\n"
     "\n"
-    "  -h, --help  show this help\n";
+    "  -h, --help  display this help and exit\n";
 
 constexpr std::string_view kLotteriesHelp =
-    "Usage: numbrado-cli lotteries [--format text|json]\n"
-    "\n"
-    "Lists the built-in lottery formats in the order of the lottery list: the\n"
+    "Usage: numbrado-cli lotteries [--format=text|json]\n"
+    "List the built-in lottery formats in the order of the lottery list: the\n"
     "position (for 'draw --lottery'), the picks, the pool and the label. Text\n"
     "has one tab-separated line per lottery.\n"
     "\n"
-    "  -f, --format FORMAT  text (default) or json\n"
-    "  -h, --help           show this help\n";
+    "  -f, --format=FORMAT  text (the default) or json\n"
+    "  -h, --help           display this help and exit\n";
 
 enum class Format { Text, Csv, Json };
 
@@ -119,7 +155,7 @@ const GeneratorName& ParseGenerator(std::string_view text) {
 
 void RejectOperands(const ParsedArguments& parsed) {
   if (!parsed.operands.empty()) {
-    throw UsageError("unexpected argument " + Quoted(parsed.operands.front()));
+    throw UsageError("unexpected argument " + Quoted(parsed.operands.front()), true);
   }
 }
 
@@ -153,19 +189,19 @@ struct DrawRequest {
   std::uint32_t tickets = 1;
   Format format = Format::Text;
   std::string output;
+  bool quiet = false;
 };
 
 DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
   static constexpr OptionSpec kSpecs[] = {
       {"lottery", 'l', true}, {"picks", 'k', true},   {"pool", 'n', true},
       {"generator", 'g', true}, {"seed", 's', true},  {"tickets", 't', true},
-      {"format", 'f', true},  {"output", 'o', true},
+      {"format", 'f', true},  {"output", 'o', true},  {"quiet", 'q', false},
   };
   const ParsedArguments parsed = ParseArguments(args, kSpecs);
   help = parsed.help;
   DrawRequest request;
   if (help) return request;
-  RejectOperands(parsed);
 
   std::optional<std::uint32_t> lottery, picks, pool;
   for (const auto& [spec, value] : parsed.options) {
@@ -183,12 +219,14 @@ DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
       case 'f': request.format = ParseFormat(value, true); break;
       case 'o':
         if (value.empty()) throw UsageError("--output: needs a file name");
-        request.output = std::string(value);
+        request.output = value;
         break;
+      case 'q': request.quiet = true; break;
       default: break;
     }
   }
 
+  RejectOperands(parsed);
   if (lottery && (picks || pool)) {
     throw UsageError("--lottery cannot be combined with --picks or --pool");
   }
@@ -235,10 +273,7 @@ int RunDraw(std::span<const std::string_view> args) {
     WriteAll(kDrawHelp);
     return kExitOk;
   }
-  if (!request.seedGiven) {
-    request.seed = static_cast<std::uint32_t>(std::time(nullptr));
-    std::fprintf(stderr, "numbrado-cli: seed %lu\n", static_cast<unsigned long>(request.seed));
-  }
+  if (!request.seedGiven) request.seed = static_cast<std::uint32_t>(std::time(nullptr));
 
   GeneratorSet generators;
   generators.Reseed(request.seed);
@@ -255,7 +290,14 @@ int RunDraw(std::span<const std::string_view> args) {
   }
 
   Output out(request.output);
-  Progress progress(request.tickets, ProgressWanted(request.output.empty() || request.output == "-"));
+  Progress progress(request.tickets, !request.quiet && ProgressWanted(out.Descriptor()));
+  if (!request.seedGiven) {
+    // Told once the tickets it made exist: a run that fails before then
+    // reports its error alone.
+    out.OnFirstWrite([&progress, seed = request.seed] {
+      progress.Say("numbrado-cli: seed " + std::to_string(seed));
+    });
+  }
   const TicketSpec spec{request.picks, request.pool, request.generator.kind, request.tickets};
   switch (request.format) {
     case Format::Text:
@@ -284,13 +326,18 @@ int RunDraw(std::span<const std::string_view> args) {
 // ---- odds ----
 
 int RunOdds(std::span<const std::string_view> args) {
+  // K and N have no sign: "-6" is a wrong number, not an unknown option.
+  for (std::string_view arg : args) {
+    if (arg == "--") break;
+    if (arg.size() >= 2 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9') ParseNumber("odds", arg);
+  }
   const ParsedArguments parsed = ParseArguments(args, {});
   if (parsed.help) {
     WriteAll(kOddsHelp);
     return kExitOk;
   }
-  if (parsed.operands.size() < 2) throw UsageError("odds needs K and N, e.g. 'odds 6 49'");
-  if (parsed.operands.size() > 2) throw UsageError("unexpected argument " + Quoted(parsed.operands[2]));
+  if (parsed.operands.size() < 2) throw UsageError("odds needs K and N, e.g. 'odds 6 49'", true);
+  if (parsed.operands.size() > 2) throw UsageError("unexpected argument " + Quoted(parsed.operands[2]), true);
   const std::uint32_t picks = ParseNumber("K", parsed.operands[0]);
   const std::uint32_t pool = ParseNumber("N", parsed.operands[1]);
   if (picks > pool) throw UsageError("Picks must be smaller than set size");
@@ -347,24 +394,27 @@ int RunLotteries(std::span<const std::string_view> args) {
 }  // namespace
 
 int RunCommandLine(std::span<const std::string_view> args) {
-  if (args.empty()) {
-    throw UsageError("missing command (draw, odds or lotteries); try 'numbrado-cli --help'");
-  }
-  const std::string_view command = args.front();
-  const auto rest = args.subspan(1);
-  if (command == "draw") return RunDraw(rest);
-  if (command == "odds") return RunOdds(rest);
-  if (command == "lotteries") return RunLotteries(rest);
-  if (command == "--help" || command == "-h" || command == "help") {
+  static constexpr OptionSpec kSpecs[] = {{"version", 'V', false}};
+  const ParsedArguments parsed = ParseArguments(args, kSpecs, true);
+  if (parsed.help) {
     WriteAll(kMainHelp);
     return kExitOk;
   }
-  if (command == "--version" || command == "-V") {
-    WriteAll("numbrado-cli " NUMBRADO_VERSION "\n");
+  if (!parsed.options.empty()) {
+    WriteAll(kVersion);
     return kExitOk;
   }
-  if (command.size() > 1 && command[0] == '-') throw UsageError("unknown option " + Quoted(command));
-  throw UsageError("unknown command " + Quoted(command) + " (draw, odds or lotteries)");
+  if (parsed.operands.empty()) throw UsageError("missing command (draw, odds or lotteries)", true);
+  const std::string& command = parsed.operands.front();
+  const std::vector<std::string_view> rest(parsed.operands.begin() + 1, parsed.operands.end());
+  if (command == "draw") return RunDraw(rest);
+  if (command == "odds") return RunOdds(rest);
+  if (command == "lotteries") return RunLotteries(rest);
+  if (command == "help") {
+    WriteAll(kMainHelp);
+    return kExitOk;
+  }
+  throw UsageError("unknown command " + Quoted(command) + " (draw, odds or lotteries)", true);
 }
 
 }  // namespace numbrado::cli

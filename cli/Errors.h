@@ -1,13 +1,18 @@
-// The two ways a run can fail, told apart by their exit status.
+// The ways a run can end early, told apart by their exit status.
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace numbrado::cli {
 
 // Bad usage: unknown option, missing or malformed value. Exit status 2.
+// `pointsToHelp` adds the pointer to --help, for a command line whose shape
+// is wrong (as opposed to one value out of range).
 struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& what, bool pointToHelp = false)
+      : std::runtime_error(what), pointsToHelp(pointToHelp) {}
+  bool pointsToHelp;
 };
 
 // A refused batch or an I/O error. Exit status 1.
@@ -15,8 +20,15 @@ struct RunError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The reader of our output has gone away: not an error to report. main ends
+// the run the way a closed pipe ends a Unix tool.
+struct PipeClosed {};
+
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitRunError = 1;
 inline constexpr int kExitUsage = 2;
+// Where there is no SIGPIPE (Windows): the status a POSIX shell shows for
+// one, 128 + 13, so scripts see the same number on both systems.
+inline constexpr int kExitPipeClosed = 141;
 
 }  // namespace numbrado::cli

@@ -39,7 +39,17 @@ Output::~Output() {
   if (ownsFile_ && file_ != nullptr) std::fclose(file_);
 }
 
+int Output::Descriptor() const {
+  if (file_ == nullptr) return -1;
+#ifdef _WIN32
+  return _fileno(file_);
+#else
+  return fileno(file_);
+#endif
+}
+
 void Output::Fail(int error) {
+  if (error == EPIPE) throw PipeClosed{};
   throw RunError("cannot write to " + name_ + ": " +
                  (error != 0 ? std::strerror(error) : "write failed"));
 }
@@ -60,6 +70,14 @@ void Output::Flush() {
   const std::size_t written = std::fwrite(data_.get(), 1, used_, file_);
   if (written != used_) Fail(errno);
   used_ = 0;
+  Begun();
+}
+
+void Output::Begun() {
+  if (!onFirstWrite_) return;
+  const std::function<void()> call = std::move(onFirstWrite_);
+  onFirstWrite_ = nullptr;
+  call();
 }
 
 void Output::Close() {
@@ -72,6 +90,7 @@ void Output::Close() {
     errno = 0;
     if (std::fclose(file) != 0) Fail(errno);
   }
+  Begun();
 }
 
 }  // namespace numbrado::cli

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,11 +45,17 @@ class Output {
     if (used_ >= kBlockBytes) Flush();
   }
 
-  // Writes out the buffer. Throws RunError (full disk, closed pipe, ...).
+  // Writes out the buffer. Throws RunError (full disk, ...) or PipeClosed.
   void Flush();
   // Flushes and, for a file, closes it: a failure at the end is still a
-  // failure. Throws RunError.
+  // failure. Throws RunError or PipeClosed.
   void Close();
+
+  // The descriptor written to, for telling where the output goes.
+  int Descriptor() const;
+  // Called once, when the first bytes have been written, or at Close when
+  // there were none: only then has the output really begun.
+  void OnFirstWrite(std::function<void()> call) { onFirstWrite_ = std::move(call); }
 
   // The decimal digits of v at p (no sign, no padding); gives the end.
   static char* WriteDecimal(char* p, std::uint32_t v);
@@ -65,12 +72,14 @@ class Output {
   }();
 
   [[noreturn]] void Fail(int error);
+  void Begun();
 
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;
   std::string name_;
   std::unique_ptr<char[]> data_;  // kBlockBytes + kMaxRoom
   std::size_t used_ = 0;
+  std::function<void()> onFirstWrite_;
 };
 
 inline char* Output::WriteDecimal(char* p, std::uint32_t v) {

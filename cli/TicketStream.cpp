@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "TicketBatch.h"
@@ -16,6 +17,14 @@ namespace {
 // mispredicts a branch on almost every number, which on a 6-of-49 ticket
 // costs more than the draws themselves.
 constexpr std::uint32_t kSmallPool = 64;
+
+// From this many picks on, a ticket takes long enough (milliseconds and
+// up) for the bar to follow its draws; a hook call per draw costs the
+// smaller ones a few percent.
+constexpr std::uint32_t kHugeTicket = 1 << 16;
+constexpr std::uint32_t kDrawsPerLook = 4096;
+// Writing a number out takes about this many draws' time.
+constexpr double kWriteCost = 0.25;
 
 std::uint64_t DrawSmallPoolTicket(GeneratorSet& generators, const TicketSpec& spec) {
   std::uint64_t set = 0;
@@ -55,7 +64,10 @@ class TicketWriter {
     out_.Commit(Copy(p, style_.close));
   }
 
-  void Write(std::span<const std::uint32_t> numbers, bool first) {
+  // `onPiece(j)` is called now and then while a huge ticket goes out, j
+  // numbers written.
+  void Write(std::span<const std::uint32_t> numbers, bool first,
+             const std::function<void(std::size_t)>& onPiece) {
     const std::size_t perNumber = 10 + style_.separator.size();
     if (numbers.size() <= (Output::kMaxRoom - edges_) / perNumber) {
       char* p = Copy(out_.Room(edges_ + numbers.size() * perNumber), first ? style_.firstOpen : style_.open);
@@ -69,12 +81,14 @@ class TicketWriter {
     for (std::size_t j = 0; j < numbers.size(); ++j) {
       out_.AppendDecimal(numbers[j]);
       if (j + 1 < numbers.size() || style_.separatorAfterLast) out_.Append(style_.separator);
+      if ((j & (kNumbersPerPiece - 1)) == kNumbersPerPiece - 1) onPiece(j + 1);
     }
     out_.Append(style_.close);
   }
 
  private:
   static constexpr std::size_t kCell = 8;
+  static constexpr std::size_t kNumbersPerPiece = 1 << 16;
   Output& out_;
   const TicketStyle& style_;
   std::array<std::array<char, kCell>, kSmallPool + 1> cells_{};
@@ -87,13 +101,14 @@ class TicketWriter {
 void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle& style,
                    Output& out, Progress& progress) {
   TicketWriter writer(out, style);
+  const auto tickets = static_cast<double>(spec.tickets);
   // The clock is read about every 16384 draws.
   const std::uint32_t stride = std::max<std::uint32_t>(1, 16384 / (std::min(spec.picks, 16384u) + 1));
   std::uint32_t untilUpdate = stride;
   auto ticketDone = [&](std::uint32_t i) {
     if (--untilUpdate == 0) {
       untilUpdate = stride;
-      progress.Update(std::uint64_t{i} + 1);
+      progress.Update((i + 1.0) / tickets, std::uint64_t{i} + 1);
     }
   };
 
@@ -104,11 +119,37 @@ void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const Ticke
     }
     return;
   }
+
+  // A huge ticket takes seconds: the bar moves inside it too, by its draws
+  // (counted against their expected number) and then by its numbers written.
+  // Smaller tickets are drawn without a hook: it would cost them time.
+  const bool huge = spec.picks >= kHugeTicket;
+  const double draws = huge ? ExpectedDrawsPerTicket(spec.picks, ReachableNumbers(spec.kind, spec.pool)) : 1;
+  const double writes = kWriteCost * spec.picks;
+  const double drawShare = draws / (draws + writes);
+  std::uint32_t ticket = 0;
+  std::uint64_t drawn = 0;
+  std::uint32_t untilLook = kDrawsPerLook;
+  const YieldHook hook = [&] {
+    if (--untilLook == 0) {
+      untilLook = kDrawsPerLook;
+      drawn += kDrawsPerLook;
+      const double inTicket = drawShare * std::min(0.99, static_cast<double>(drawn) / draws);
+      progress.Update((ticket + inTicket) / tickets, ticket);
+    }
+    return false;
+  };
+  const std::function<void(std::size_t)> written = [&](std::size_t numbers) {
+    const double inTicket = drawShare + (1 - drawShare) * static_cast<double>(numbers) / spec.picks;
+    progress.Update((ticket + inTicket) / tickets, ticket);
+  };
+
   TicketDrawer drawer(spec.picks, spec.pool, spec.kind);
-  for (std::uint32_t i = 0; i < spec.tickets; ++i) {
-    drawer.Draw(generators, nullptr);
-    writer.Write(drawer.Numbers(), i == 0);
-    ticketDone(i);
+  for (; ticket < spec.tickets; ++ticket) {
+    drawn = 0;
+    drawer.Draw(generators, huge ? &hook : nullptr);
+    writer.Write(drawer.Numbers(), ticket == 0, written);
+    ticketDone(ticket);
   }
 }
 

@@ -65,9 +65,9 @@ int WaitFor(pid_t pid) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// Runs numbrado-cli with `args`; stdout goes to `stdoutPath` when given (and
+// Runs `program` with `args`; stdout goes to `stdoutPath` when given (and
 // is then not read back), stderr always to a file.
-CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
+CliRun RunProgram(const char* program, const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
   const std::string outPath = stdoutPath.empty() ? TempPath("out") : stdoutPath;
   const std::string errPath = TempPath("err");
   posix_spawn_file_actions_t actions;
@@ -75,15 +75,15 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPat
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv{const_cast<char*>(kCli)};
+  std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, kCli, &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   CliRun run;
   if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << kCli;
+    ADD_FAILURE() << "cannot start " << program;
     return run;
   }
   run.status = WaitFor(pid);
@@ -94,6 +94,10 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPat
   run.err = ReadFile(errPath);
   std::remove(errPath.c_str());
   return run;
+}
+
+CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
+  return RunProgram(kCli, args, stdoutPath);
 }
 
 std::string Joined(const std::vector<std::string>& args) {
@@ -161,6 +165,15 @@ const VectorRow kVectors[] = {
     {{"draw", "--lottery", "11", "--generator", "standard", "--seed", "1", "--tickets", "3"},
      "1\t10\t24\t28\t29\t40\t\r\n9\t18\t37\t41\t43\t44\t\r\n1\t5\t15\t18\t26\t35\t\r\n"},
     {{"draw", "-s", "1", "--", }, "5\t19\t21\t26\t38\t46\t\r\n"},
+    // getopt_long's forms: values attached, flags bundled, long names abbreviated.
+    {{"draw", "-k6", "-n49", "-s1", "-gstandard", "-t3"},
+     "1\t10\t24\t28\t29\t40\t\r\n9\t18\t37\t41\t43\t44\t\r\n1\t5\t15\t18\t26\t35\t\r\n"},
+    {{"draw", "-qs1", "--gen=standard", "--pi", "6", "--po=49", "--tick", "2", "--q"},
+     "1\t10\t24\t28\t29\t40\t\r\n9\t18\t37\t41\t43\t44\t\r\n"},
+    {{"draw", "--lot", "11", "--generator", "minimal", "--seed", "1", "-qt2"},
+     "7\t8\t11\t12\t30\t43\t\r\n16\t20\t22\t27\t35\t48\t\r\n"},
+    {{"draw", "--output", "-", "-o-", "-s", "987654321", "-g", "minimal", "-k", "6", "-n", "49"},  // - is stdout
+     "1\t8\t28\t42\t47\t49\t\r\n"},
 };
 
 TEST(CliDraw, GivesTheKnownTickets) {
@@ -298,47 +311,62 @@ TEST(CliDraw, ReportsTheClockSeedSoTheDrawCanBeRepeated) {
 struct UsageRow {
   std::vector<std::string> args;
   std::string message;  // part of the message
+  bool pointsToHelp;    // the command line's shape is wrong, not one value
 };
 
+constexpr char kTryHelp[] = ". Try 'numbrado-cli --help' for more information.\n";
+
 const UsageRow kUsageErrors[] = {
-    {{}, "missing command"},
-    {{"shuffle"}, "unknown command"},
-    {{"--frobnicate"}, "unknown option"},
-    {{"draw", "--frobnicate"}, "unknown option '--frobnicate'"},
-    {{"draw", "-x"}, "unknown option '-x'"},
-    {{"draw", "--tickets=3=4"}, "--tickets"},
-    {{"draw", "--seed"}, "--seed needs a value"},
-    {{"draw", "--seed", "--tickets", "3"}, "--seed needs a value"},
-    {{"draw", "--seed", "-5"}, "'-5'"},                                   // negative
-    {{"draw", "--tickets", "-1"}, "'-1'"},                                // negative
-    {{"draw", "--seed", "4294967296"}, "above 4294967295"},               // one too many
-    {{"draw", "--pool", "99999999999999999999999", "--picks", "1"}, "above 4294967295"},
-    {{"draw", "--seed", "12abc"}, "whole number"},                        // not a number
-    {{"draw", "--seed", "1.5"}, "whole number"},
-    {{"draw", "--seed", "+5"}, "whole number"},
-    {{"draw", "--seed", ""}, "whole number"},
-    {{"draw", "--tickets", "0x10"}, "whole number"},
-    {{"draw", "--picks", "7", "--pool", "6"}, "Picks must be smaller than set size"},
-    {{"draw", "--picks", "4294967295", "--pool", "0"}, "Picks must be smaller than set size"},
-    {{"draw", "--lottery", "3", "--picks", "6"}, "--lottery"},
-    {{"draw", "--pool", "49", "--lottery", "3"}, "--lottery"},
-    {{"draw", "--picks", "6"}, "--pool"},                                 // half a format
-    {{"draw", "--lottery", "17"}, "0 to 16"},
-    {{"draw", "--generator", "mersenne"}, "unknown generator"},
-    {{"draw", "--generator", "Standard"}, "unknown generator"},
-    {{"draw", "--format", "xml"}, "unknown format"},
-    {{"draw", "stray"}, "unexpected argument"},
-    {{"draw", "--output"}, "--output needs a value"},
-    {{"draw", "--seed", "1\n2"}, "'1?2'"},                                // stays one line
-    {{"odds"}, "odds needs K and N"},
-    {{"odds", "6"}, "odds needs K and N"},
-    {{"odds", "6", "49", "1"}, "unexpected argument"},
-    {{"odds", "7", "6"}, "Picks must be smaller than set size"},
-    {{"odds", "-6", "49"}, "'-6'"},
-    {{"odds", "6", "4294967296"}, "above 4294967295"},
-    {{"odds", "--pool", "6"}, "unknown option"},
-    {{"lotteries", "--format", "csv"}, "unknown format"},
-    {{"lotteries", "extra"}, "unexpected argument"},
+    {{}, "missing command", true},
+    {{"shuffle"}, "unknown command 'shuffle'", true},
+    {{"--frobnicate"}, "unknown option '--frobnicate'", true},
+    {{"--vers=1"}, "option --version takes no value", true},
+    {{"-x", "draw"}, "unknown option '-x'", true},
+    {{"draw", "--frobnicate"}, "unknown option '--frobnicate'", true},
+    {{"draw", "--frob=1"}, "unknown option '--frob'", true},
+    {{"draw", "-x"}, "unknown option '-x'", true},
+    {{"draw", "-qx"}, "unknown option '-x'", true},                      // in a bundle
+    {{"draw", "--p", "6"}, "option '--p' is ambiguous; possibilities: '--picks' '--pool'", true},
+    {{"draw", "--quiet=yes"}, "option --quiet takes no value", true},
+    {{"draw", "--tickets=3=4"}, "--tickets", false},
+    {{"draw", "--seed"}, "option --seed needs a value", true},
+    {{"draw", "-s"}, "option --seed needs a value", true},
+    {{"draw", "-qs"}, "option --seed needs a value", true},
+    {{"draw", "--se"}, "option --seed needs a value", true},               // abbreviated
+    {{"draw", "--seed", "--tickets", "3"}, "got '--tickets'", false},      // a value is taken as it is
+    {{"draw", "--seed", "-5"}, "'-5'", false},                           // negative
+    {{"draw", "--tickets", "-1"}, "'-1'", false},                        // negative
+    {{"draw", "-t-1"}, "'-1'", false},
+    {{"draw", "--seed", "4294967296"}, "above 4294967295", false},       // one too many
+    {{"draw", "--pool", "99999999999999999999999", "--picks", "1"}, "above 4294967295", false},
+    {{"draw", "--seed", "12abc"}, "whole number", false},                // not a number
+    {{"draw", "--seed", "1.5"}, "whole number", false},
+    {{"draw", "--seed", "+5"}, "whole number", false},
+    {{"draw", "--seed", ""}, "whole number", false},
+    {{"draw", "--tickets", "0x10"}, "whole number", false},
+    {{"draw", "--picks", "7", "--pool", "6"}, "Picks must be smaller than set size", false},
+    {{"draw", "--picks", "4294967295", "--pool", "0"}, "Picks must be smaller than set size", false},
+    {{"draw", "--lottery", "3", "--picks", "6"}, "--lottery", false},
+    {{"draw", "--pool", "49", "--lottery", "3"}, "--lottery", false},
+    {{"draw", "--picks", "6"}, "--pool", false},                         // half a format
+    {{"draw", "--lottery", "17"}, "0 to 16", false},
+    {{"draw", "--generator", "mersenne"}, "unknown generator", false},
+    {{"draw", "--generator", "Standard"}, "unknown generator", false},
+    {{"draw", "--format", "xml"}, "unknown format", false},
+    {{"draw", "--output="}, "--output: needs a file name", false},
+    {{"draw", "stray"}, "unexpected argument 'stray'", true},
+    {{"draw", "--output"}, "option --output needs a value", true},
+    {{"draw", "--seed", "1\n2"}, "'1?2'", false},                        // stays one line
+    {{"draw", "--\x1b[2J"}, "unknown option '--?[2J'", true},
+    {{"odds"}, "odds needs K and N", true},
+    {{"odds", "6"}, "odds needs K and N", true},
+    {{"odds", "6", "49", "1"}, "unexpected argument '1'", true},
+    {{"odds", "7", "6"}, "Picks must be smaller than set size", false},
+    {{"odds", "-6", "49"}, "'-6'", false},
+    {{"odds", "6", "4294967296"}, "above 4294967295", false},
+    {{"odds", "--pool", "6"}, "unknown option '--pool'", true},
+    {{"lotteries", "--format", "csv"}, "unknown format", false},
+    {{"lotteries", "extra"}, "unexpected argument", true},
 };
 
 TEST(CliUsage, BadUsageExitsTwoWithOneLineAndNoOutput) {
@@ -350,6 +378,8 @@ TEST(CliUsage, BadUsageExitsTwoWithOneLineAndNoOutput) {
     EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind("numbrado-cli: ", 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+    const bool hint = run.err.ends_with(kTryHelp);
+    EXPECT_EQ(hint, row.pointsToHelp) << run.err;
   }
 }
 
@@ -364,8 +394,9 @@ TEST(CliUsage, BadUsageLeavesTheOutputFileAlone) {
 
 TEST(CliUsage, HelpAndVersion) {
   const std::vector<std::vector<std::string>> helps = {
-      {"--help"}, {"-h"}, {"draw", "--help"}, {"draw", "--seed", "1", "-h"},
-      {"draw", "--bogus", "--help"}, {"odds", "--help"}, {"lotteries", "--help"}};
+      {"--help"}, {"-h"}, {"--he"}, {"help"}, {"--help", "--bogus"}, {"draw", "--help"},
+      {"draw", "--seed", "1", "-h"}, {"draw", "--bogus", "--help"}, {"draw", "-qh"}, {"draw", "--h"},
+      {"odds", "--help"}, {"odds", "6", "49", "-h"}, {"lotteries", "--help"}};
   for (const auto& args : helps) {
     SCOPED_TRACE(Joined(args));
     const CliRun run = RunCli(args);
@@ -373,8 +404,24 @@ TEST(CliUsage, HelpAndVersion) {
     EXPECT_EQ(run.out.rfind("Usage: numbrado-cli", 0), 0u) << run.out;
     EXPECT_EQ(run.err, "");
   }
-  EXPECT_NE(RunCli({"draw", "--help"}).out.find("--lottery"), std::string::npos);
-  EXPECT_EQ(RunCli({"--version"}).out, "numbrado-cli 1.04\n");
+  // GNU's parts: every option, the exit status, where to report bugs.
+  const std::string help = RunCli({"--help"}).out;
+  for (const char* part : {"--lottery=POSITION", "--picks=K", "--pool=N", "--generator=NAME", "--seed=S",
+                           "--tickets=T", "--format=FORMAT", "--output=FILE", "--quiet", "--version",
+                           "Exit status:", "SIGPIPE", "Report bugs to"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+  EXPECT_NE(RunCli({"draw", "--help"}).out.find("--quiet"), std::string::npos);
+
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--version"}, {"-V"}, {"--vers"}}) {
+    SCOPED_TRACE(Joined(args));
+    const CliRun version = RunCli(args);
+    EXPECT_EQ(version.status, 0);
+    // Scripts read the first line: it stays the name and the version alone.
+    EXPECT_EQ(version.out.rfind("numbrado-cli 1.04\n", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("License MIT"), std::string::npos);
+    EXPECT_NE(version.out.find("This is free software"), std::string::npos);
+  }
 }
 
 // ---- refused batches: exit 1, a reason, nothing drawn ----
@@ -470,26 +517,47 @@ TEST(CliOutput, AFullDiskIsAnError) {
   }
 }
 
-TEST(CliOutput, AClosedPipeIsAnError) {
-  for (const char* tickets : {"1", "300000"}) {
-    SCOPED_TRACE(tickets);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    close(fds[0]);  // nobody will read
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args{"draw", "--seed", "1", "--tickets", tickets};
-    std::vector<char*> argv{const_cast<char*>(kCli)};
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, kCli, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    EXPECT_EQ(WaitFor(pid), 1) << "not killed by SIGPIPE, not a success either";
+// Output larger than a pipe holds, read by a real `head`: the run must end
+// at once, by SIGPIPE (141 in the shell), with nothing on stderr.
+TEST(CliOutput, AClosedPipeEndsTheRunQuietlyBySigpipe) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"draw", "-s", "1", "-t", "100000000"},
+      {"draw", "-s", "1", "-t", "100000000", "-f", "csv", "-o", "-"},
+      {"draw", "-s", "1", "-t", "100000000", "-f", "json"},
+      {"draw", "-s", "1", "-k", "2000000", "-n", "4294967295"},  // one huge ticket
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(Joined(args));
+    std::vector<std::string> script{"-c", "\"$@\" | head -c 10; echo \" status ${PIPESTATUS[0]}\"", "sh", kCli};
+    script.insert(script.end(), args.begin(), args.end());
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun run = RunProgram("/bin/bash", script);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.ends_with(" status 141\n")) << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "ran on after the pipe closed";
   }
+}
+
+// The clock seed is news only with tickets behind it: a run that fails
+// first says one line, the error.
+TEST(CliOutput, AFailedRunWithoutASeedSaysOnlyItsError) {
+  const std::string dir = TempPath("dir");
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"draw", "--generator", "standard", "--picks", "40000", "--pool", "50000"},  // refused
+      {"draw", "--output", "/dev/full"},
+      {"draw", "--output", dir},
+      {"draw", "--tickets", "300000", "--output", "/dev/full"},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(Joined(args));
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.find("seed"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+  rmdir(dir.c_str());
 }
 
 // ---- odds ----
