@@ -36,6 +36,8 @@ struct ShownBox {
   std::string caption;
   std::string text;
   QMessageBox::Icon icon;
+  std::string ownerTitle;  // of the window it was shown over
+  bool modal = true;
 };
 
 // Answers every modal box that comes up while it lives: message boxes are
@@ -57,7 +59,10 @@ class ModalWatcher {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon()});
+      QWidget* owner = box->parentWidget();
+      boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon(),
+                       owner ? owner->window()->windowTitle().toStdString() : std::string(),
+                       box->windowModality() != Qt::NonModal});
       box->done(QMessageBox::Ok);
     } else if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->parentWidget()) {
       // Owned by another dialog: a nested one (the test's own has no owner).

@@ -34,7 +34,8 @@ struct ShownBox {
   std::string text;
   bool exclamation = false;
   HWND owner = nullptr;
-  bool ownerEnabled = true;  // while the box was up
+  bool ownerIsRunDialog = false;  // the dialog the driver runs
+  bool ownerEnabled = true;       // while the box was up
 };
 
 inline std::string WindowText(HWND hwnd) { return CWnd(hwnd).GetWindowTextA(); }
@@ -51,12 +52,15 @@ class ModalDriver {
 
   // Runs `dialog` modally; each step runs once the loop is idle, in order.
   // Whatever is still open after the last step is cancelled; a run that
-  // outlives `limit` is cancelled and fails the test.
+  // outlives `limit` is cancelled and fails the test. What was shown stays
+  // in `boxes` and `dialogs` until cleared.
   std::intptr_t Run(CDialog& dialog, std::vector<Step> steps,
                     std::chrono::seconds limit = std::chrono::seconds(30)) {
     dialog_ = &dialog;
     steps_ = std::move(steps);
     next_ = 0;
+    running_ = cancelled_ = timedOut_ = false;
+    answered_.clear();
     deadline_ = std::chrono::steady_clock::now() + limit;
     current_ = this;
     const UINT_PTR timer = SetTimer(nullptr, 0, 5, &ModalDriver::OnTimer);
@@ -125,6 +129,7 @@ class ModalDriver {
           box.exclamation |= reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)) == exclamation;
       }
       box.owner = GetWindow(hwnd, GW_OWNER);
+      box.ownerIsRunDialog = box.owner && box.owner == static_cast<HWND>(dialog_->GetSafeHwnd());
       box.ownerEnabled = box.owner && IsWindowEnabled(box.owner);
       boxes.push_back(box);
       PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
