@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain and tests
   g++ cmake ninja-build make pkg-config python3
+  # numbrado-cli's man page check and its shell completions' tests
+  groff-base zsh fish
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the Linux desktop program
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
