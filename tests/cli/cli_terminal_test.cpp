@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -145,7 +146,7 @@ class TerminalRun {
   // `pausePerByte` after each read slows a program that writes to the
   // terminal to that pace.
   bool ReadUntil(const std::function<bool(const std::string&)>& done,
-                 std::chrono::microseconds pausePerByte = std::chrono::microseconds(0)) {
+                 std::chrono::nanoseconds pausePerByte = std::chrono::nanoseconds(0)) {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (!done(raw_)) {
       if (Clock::now() > deadline) {
@@ -180,7 +181,7 @@ class TerminalRun {
   }
 
   // Reads to the end; the wait status.
-  int Wait(std::chrono::microseconds pausePerByte = std::chrono::microseconds(0)) {
+  int Wait(std::chrono::nanoseconds pausePerByte = std::chrono::nanoseconds(0)) {
     ReadUntil([](const std::string&) { return false; }, pausePerByte);
     if (waitpid(pid_, &status_, 0) != pid_) ADD_FAILURE() << "lost the child";
     return status_;
@@ -258,9 +259,9 @@ const NoBarRow kNoBar[] = {
     {kLongBatch, Stdout::DevNull, true, "the control: a long batch shows the bar"},
     {{"draw", "-q", "-s", "1", "-t", "20000000", "-o", "/dev/null"}, Stdout::DevNull, false, "--quiet"},
     {{"draw", "--qu", "-s", "1", "-t", "20000000"}, Stdout::DevNull, false, "--quiet abbreviated"},
-    {{"draw", "-s", "1", "-t", "50000"}, Stdout::Terminal, false, "tickets on standard output, the terminal"},
-    {{"draw", "-s", "1", "-t", "50000", "-o", "/dev/tty"}, Stdout::DevNull, false, "--output /dev/tty"},
-    {{"draw", "-s", "1", "-t", "50000", "-o", "{tty}"}, Stdout::DevNull, false, "--output the terminal's path"},
+    {{"draw", "-s", "1", "-t", "300000"}, Stdout::Terminal, false, "tickets on standard output, the terminal"},
+    {{"draw", "-s", "1", "-t", "300000", "-o", "/dev/tty"}, Stdout::DevNull, false, "--output /dev/tty"},
+    {{"draw", "-s", "1", "-t", "300000", "-o", "{tty}"}, Stdout::DevNull, false, "--output the terminal's path"},
 };
 
 TEST(CliTerminal, NoBarWhenQuietOrWhenTheTicketsGoToTheSameTerminal) {
@@ -268,14 +269,15 @@ TEST(CliTerminal, NoBarWhenQuietOrWhenTheTicketsGoToTheSameTerminal) {
     SCOPED_TRACE(row.why);
     const auto start = Clock::now();
     TerminalRun run(row.args, 80, row.out);
-    // Read at 1 MB/s: tickets written to the terminal then take about a
-    // second (50,000 tickets of some 19 bytes), time enough for a bar to show.
-    EXPECT_TRUE(ExitedWith(run.Wait(std::chrono::microseconds(1)), 0));
+    // Read at 4 MB/s: tickets written to the terminal then take over a
+    // second (300,000 tickets of some 19 bytes, in blocks of 1 MiB), time
+    // enough for a bar to show between the blocks.
+    EXPECT_TRUE(ExitedWith(run.Wait(std::chrono::nanoseconds(250)), 0));
     EXPECT_GT(Clock::now() - start, std::chrono::milliseconds(700)) << "too short to tell";
     const Screen screen = Read(run.Raw());
     EXPECT_EQ(!screen.frames.empty(), row.bar) << (screen.frames.empty() ? "" : screen.frames.front());
     if (row.out == Stdout::Terminal || row.args.back() == "/dev/tty" || row.args.back() == "{tty}") {
-      EXPECT_GT(run.Raw().size(), 50000u * 12) << "the tickets reach the terminal";
+      EXPECT_GT(run.Raw().size(), 300000u * 12) << "the tickets reach the terminal";
     }
   }
 }
@@ -295,7 +297,9 @@ TEST(CliTerminal, TheBarMovesDuringOneHugeTicket) {
     }
     if (seen.empty() || percent != seen.back()) seen.push_back(percent);
   }
-  EXPECT_GE(seen.size(), 3u) << "the bar stood still";
+  // Most of the time goes into the draws, before a single number is written.
+  const auto whileDrawing = std::count_if(seen.begin(), seen.end(), [](int p) { return p < 50; });
+  EXPECT_GE(whileDrawing, 3) << "the bar stood still while the ticket was drawn";
   EXPECT_EQ(screen.lastLine, "");
 }
 
