@@ -194,6 +194,7 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
       if (ok) RouteSysCommand(command, 0);
     });
   }
+  notifiedSize_ = size();  // the template's size: no change yet
   built_ = true;
 }
 
@@ -276,7 +277,7 @@ void DialogHost::Apply(const Placement& wanted) {
       resize(client);
     else
       setFixedSize(client);
-    if (!isVisible() && size() != old && built_) owner_.OnSize(width(), height());
+    if (!isVisible() && size() != old && built_) NotifySize();
   }
   move(wanted.position);  // a window's position is its frame's
 }
@@ -369,7 +370,15 @@ void DialogHost::contextMenuEvent(QContextMenuEvent* event) {
 
 void DialogHost::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if (built_) owner_.OnSize(width(), height());
+  if (built_) NotifySize();
+}
+
+void DialogHost::NotifySize() {
+  // Only a change of size: Qt's first resize event on show is none, and the
+  // controls keep their template places until the size really changes.
+  if (notifiedSize_ == size()) return;
+  notifiedSize_ = size();
+  owner_.OnSize(width(), height());
 }
 
 bool DialogHost::event(QEvent* event) {

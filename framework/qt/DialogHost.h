@@ -73,6 +73,7 @@ class DialogHost : public QDialog {
   void Build(const numbrado::res::DialogTemplate& tmpl);
   void FitFont(const numbrado::res::DialogTemplate& tmpl);
   QMargins FrameMargins() const;
+  void NotifySize();
 
   CDialog& owner_;
   std::vector<QWidget*> controls_;  // template order
@@ -81,6 +82,7 @@ class DialogHost : public QDialog {
   bool resizable_ = true;  // a thick frame; otherwise only the program sizes it
   bool setForeground_ = false;  // DS_SETFOREGROUND: comes to the front when shown
   bool ended_ = false;
+  QSize notifiedSize_;  // the client size OnSize last heard of
   int endCode_ = 0;
   // Where the program put the window: the frame's top-left, and the outer
   // size when it asked for one (otherwise the client size stays).

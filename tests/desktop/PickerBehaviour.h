@@ -667,10 +667,19 @@ TEST_P(PickerBehaviour, ABusyBatchRunsToItsEndWhenTheCloseBoxIsUsed) {
 TEST_P(PickerBehaviour, NothingSavedOpensCentredThenHalfItsHeightLower) {
   CRect rect;
   CSize size;
+  CRect output, designed;
   Run({[&] {
     rect = d().WindowRect();
     size = d().PlacedSize();
+    for (const ShownControl& control : d().Controls())
+      if (control.id == IDC_OUTPUT) output = control.rect;
+    const CSize topLeft = d().DialogUnitsToPixels(7, 85);
+    const CSize bottomRight = d().DialogUnitsToPixels(7 + 306, 85 + 37);
+    designed = CRect{topLeft.cx, topLeft.cy, bottomRight.cx, bottomRight.cy};
   }});
+  // Opened at its designed size, nothing has resized it: the output area
+  // keeps its template place (7, 85, 306 x 37 units).
+  EXPECT_EQ(output, designed);
   const CRect screen = d().Screen();
   const int centredTop = (screen.top + screen.bottom) / 2 - size.cy / 2;
   EXPECT_EQ(rect.left, (screen.left + screen.right) / 2 - size.cx / 2);
