@@ -7,12 +7,24 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 #include "Arguments.h"
 #include "Errors.h"
 
 namespace numbrado::cli {
+
+namespace {
+
+#ifdef _WIN32
+// Windows' own words for a reader that has gone away.
+bool IsClosedPipe(DWORD error) {
+  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
+}
+#endif
+
+}  // namespace
 
 Output::Output(const std::string& path) : data_(new char[kBlockBytes + kMaxRoom]) {
   if (path.empty() || path == "-") {
@@ -48,10 +60,10 @@ int Output::Descriptor() const {
 #endif
 }
 
-void Output::Fail(int error) {
+void Output::Fail() {
+  const int error = errno;
   if (error == EPIPE) throw PipeClosed{};
-  throw RunError("cannot write to " + name_ + ": " +
-                 (error != 0 ? std::strerror(error) : "write failed"));
+  throw RunError("cannot write to " + name_ + ": " + (error != 0 ? std::strerror(error) : "write failed"));
 }
 
 void Output::Append(std::string_view text) {
@@ -66,9 +78,27 @@ void Output::Append(std::string_view text) {
 
 void Output::Flush() {
   if (used_ == 0) return;
+#ifdef _WIN32
+  // Straight to the handle: the C runtime can lose both the system's error
+  // and how much of the block went out (Wine's says EINVAL for a pipe
+  // closed in the middle of a block).
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(Descriptor()));
+  for (const char* p = data_.get(); p < data_.get() + used_;) {
+    DWORD written = 0;
+    const auto size = static_cast<DWORD>(data_.get() + used_ - p);
+    if (!WriteFile(handle, p, size, &written, nullptr) || written == 0) {
+      const DWORD system = GetLastError();
+      if (IsClosedPipe(system)) throw PipeClosed{};
+      errno = system == ERROR_DISK_FULL || system == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
+      Fail();
+    }
+    p += written;
+  }
+#else
   errno = 0;
   const std::size_t written = std::fwrite(data_.get(), 1, used_, file_);
-  if (written != used_) Fail(errno);
+  if (written != used_) Fail();
+#endif
   used_ = 0;
   Begun();
 }
@@ -83,12 +113,12 @@ void Output::Begun() {
 void Output::Close() {
   Flush();
   errno = 0;
-  if (std::fflush(file_) != 0 || std::ferror(file_)) Fail(errno);
+  if (std::fflush(file_) != 0 || std::ferror(file_)) Fail();
   if (ownsFile_) {
     std::FILE* file = file_;
     file_ = nullptr;
     errno = 0;
-    if (std::fclose(file) != 0) Fail(errno);
+    if (std::fclose(file) != 0) Fail();
   }
   Begun();
 }

@@ -71,7 +71,8 @@ class Output {
     return pairs;
   }();
 
-  [[noreturn]] void Fail(int error);
+  // Throws the error that the last write or close met.
+  [[noreturn]] void Fail();
   void Begun();
 
   std::FILE* file_ = nullptr;
