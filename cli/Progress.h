@@ -30,6 +30,8 @@ class Progress {
   void Say(std::string_view line);
   // Erases the bar, if one was drawn.
   void Finish();
+  // Whether the bar may show at all: otherwise there is nothing to update.
+  bool Enabled() const { return enabled_; }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -122,8 +122,9 @@ void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const Ticke
 
   // A huge ticket takes seconds: the bar moves inside it too, by its draws
   // (counted against their expected number) and then by its numbers written.
-  // Smaller tickets are drawn without a hook: it would cost them time.
-  const bool huge = spec.picks >= kHugeTicket;
+  // Smaller tickets, and every ticket when no bar shows, are drawn without
+  // a hook: it would cost them time.
+  const bool huge = spec.picks >= kHugeTicket && progress.Enabled();
   const double draws = huge ? ExpectedDrawsPerTicket(spec.picks, ReachableNumbers(spec.kind, spec.pool)) : 1;
   const double writes = kWriteCost * spec.picks;
   const double drawShare = draws / (draws + writes);
