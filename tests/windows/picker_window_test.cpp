@@ -383,11 +383,11 @@ TEST_F(PickerWindowTest, MinimisedItPaintsItsIconAndMaximisedOrRestoredKeepsTheR
     ShowWindow(dialog, SW_MAXIMIZE);
     RECT client;
     GetClientRect(dialog, &client);
-    const RECT output = ClientRectOf(dialog, Item(dialog, IDC_OUTPUT));
-    EXPECT_EQ(output.left, 11);
-    EXPECT_EQ(output.top, 141);
-    EXPECT_EQ(output.right, client.right - 11);
-    EXPECT_EQ(output.bottom, client.bottom - 11);
+    const RECT area = ClientRectOf(dialog, Item(dialog, IDC_OUTPUT));
+    EXPECT_EQ(area.left, 11);
+    EXPECT_EQ(area.top, 141);
+    EXPECT_EQ(area.right, client.right - 11);
+    EXPECT_EQ(area.bottom, client.bottom - 11);
     ShowWindow(dialog, SW_RESTORE);
   }});
 }
