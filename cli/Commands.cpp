@@ -249,7 +249,7 @@ DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
     request.pool = entry.pool;
   }
   if (request.picks > request.pool) {
-    throw UsageError("Picks must be smaller than set size");
+    throw UsageError(kPicksTooLargeMessage);
   }
   return request;
 }
@@ -340,7 +340,7 @@ int RunOdds(std::span<const std::string_view> args) {
   if (parsed.operands.size() > 2) throw UsageError("unexpected argument " + Quoted(parsed.operands[2]), true);
   const std::uint32_t picks = ParseNumber("K", parsed.operands[0]);
   const std::uint32_t pool = ParseNumber("N", parsed.operands[1]);
-  if (picks > pool) throw UsageError("Picks must be smaller than set size");
+  if (picks > pool) throw UsageError(kPicksTooLargeMessage);
   WriteAll(FormatOdds(picks, pool) + "\n");
   return kExitOk;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,16 +62,6 @@ class Output {
   static char* WriteDecimal(char* p, std::uint32_t v);
 
  private:
-  // "00" to "99": two digits per division.
-  static constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-      pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-      pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-  }();
-
   // Throws the error that the last write or close met.
   [[noreturn]] void Fail();
   void Begun();
@@ -84,29 +75,7 @@ class Output {
 };
 
 inline char* Output::WriteDecimal(char* p, std::uint32_t v) {
-  if (v < 10) {
-    *p = static_cast<char>('0' + v);
-    return p + 1;
-  }
-  if (v < 100) {
-    std::memcpy(p, &kDigitPairs[2 * v], 2);
-    return p + 2;
-  }
-  int digits = 3;
-  for (std::uint32_t rest = v / 1000; rest != 0; rest /= 10) ++digits;
-  char* const end = p + digits;
-  char* q = end;
-  while (v >= 100) {
-    q -= 2;
-    std::memcpy(q, &kDigitPairs[2 * (v % 100)], 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    std::memcpy(q - 2, &kDigitPairs[2 * v], 2);
-  } else {
-    q[-1] = static_cast<char>('0' + v);
-  }
-  return end;
+  return std::to_chars(p, p + 10, v).ptr;  // at most 10 digits: always fits
 }
 
 }  // namespace numbrado::cli

@@ -11,13 +11,6 @@
 namespace numbrado::cli {
 namespace {
 
-// Pools of up to 64 numbers keep the ticket as a set of bits, bit v-1 for
-// the number v: the same draws as TicketDrawer makes, and reading the bits
-// upwards gives the same ascending order. TicketDrawer's insertion sort
-// mispredicts a branch on almost every number, which on a 6-of-49 ticket
-// costs more than the draws themselves.
-constexpr std::uint32_t kSmallPool = 64;
-
 // From this many picks on, a ticket takes long enough (milliseconds and
 // up) for the bar to follow its draws; a hook call per draw costs the
 // smaller ones a few percent.
@@ -25,16 +18,6 @@ constexpr std::uint32_t kHugeTicket = 1 << 16;
 constexpr std::uint32_t kDrawsPerLook = 4096;
 // Writing a number out takes about this many draws' time.
 constexpr double kWriteCost = 0.25;
-
-std::uint64_t DrawSmallPoolTicket(GeneratorSet& generators, const TicketSpec& spec) {
-  std::uint64_t set = 0;
-  for (std::uint32_t held = 0; held < spec.picks;) {
-    const std::uint64_t bit = std::uint64_t{1} << (generators.DrawNumber(spec.kind, spec.pool) - 1);
-    held += (set & bit) == 0 ? 1u : 0u;
-    set |= bit;
-  }
-  return set;
-}
 
 char* Copy(char* p, std::string_view text) {
   std::memcpy(p, text.data(), text.size());
@@ -112,9 +95,10 @@ void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const Ticke
     }
   };
 
+  // Small pools: the engine's set of bits, written from ready-made cells.
   if (spec.pool <= kSmallPool) {
     for (std::uint32_t i = 0; i < spec.tickets; ++i) {
-      writer.WriteSet(DrawSmallPoolTicket(generators, spec), i == 0);
+      writer.WriteSet(DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind), i == 0);
       ticketDone(i);
     }
     return;

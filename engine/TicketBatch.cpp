@@ -11,8 +11,6 @@ namespace {
 
 // Up to this many picks a sorted array with insertion beats any set.
 constexpr std::uint32_t kSmallTicket = 64;
-// Pools this small fit one 64-bit word.
-constexpr std::uint32_t kSmallPool = 64;
 // A ticket whose pool has at most this many numbers per pick keeps one bit
 // per pool number: no more memory than the hash set (two 32-bit slots per
 // pick, and more as it grows), no hashing, no sort.
@@ -179,13 +177,16 @@ TicketDrawer::TicketDrawer(std::uint32_t picks, std::uint32_t pool, GeneratorKin
 bool TicketDrawer::Draw(GeneratorSet& generators, const YieldHook* hook) {
   numbers_.clear();
   if (pool_ <= kSmallPool) {
-    // A set of bits, bit v-1 for v: no branch to mispredict, ascending for free.
     std::uint64_t set = 0;
-    for (std::uint32_t held = 0; held < picks_;) {
-      const std::uint64_t bit = std::uint64_t{1} << (generators.DrawNumber(kind_, pool_) - 1);
-      held += (set & bit) == 0 ? 1u : 0u;
-      set |= bit;
-      if (hook && (*hook)()) return false;
+    if (!hook) {
+      set = DrawSmallPoolTicket(generators, picks_, pool_, kind_);
+    } else {
+      for (std::uint32_t held = 0; held < picks_;) {
+        const std::uint64_t bit = std::uint64_t{1} << (generators.DrawNumber(kind_, pool_) - 1);
+        held += (set & bit) == 0 ? 1u : 0u;
+        set |= bit;
+        if ((*hook)()) return false;
+      }
     }
     for (; set != 0; set &= set - 1)
       numbers_.push_back(static_cast<std::uint32_t>(std::countr_zero(set)) + 1);

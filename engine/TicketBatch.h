@@ -65,6 +65,25 @@ TicketBatchResult GenerateTickets(GeneratorSet& generators, std::uint32_t picks,
                                   std::uint32_t pool, std::uint32_t tickets,
                                   GeneratorKind kind, const YieldHook& hook);
 
+// Pools of up to this many numbers keep a ticket as a set of bits, bit v-1
+// for the number v: read upwards, the numbers come ascending.
+inline constexpr std::uint32_t kSmallPool = 64;
+
+// One ticket of a pool of at most kSmallPool numbers, drawn exactly as
+// TicketDrawer draws it: no branch to mispredict, which on a 6-of-49 ticket
+// would cost more than the draws themselves. Inline: callers that stream
+// call it for every ticket.
+inline std::uint64_t DrawSmallPoolTicket(GeneratorSet& generators, std::uint32_t picks,
+                                         std::uint32_t pool, GeneratorKind kind) {
+  std::uint64_t set = 0;
+  for (std::uint32_t held = 0; held < picks;) {
+    const std::uint64_t bit = std::uint64_t{1} << (generators.DrawNumber(kind, pool) - 1);
+    held += (set & bit) == 0 ? 1u : 0u;
+    set |= bit;
+  }
+  return set;
+}
+
 // One ticket at a time, for callers that stream (numbrado-cli). The caller
 // checks WhyBatchCannotComplete / WhyTicketTooLarge first.
 class TicketDrawer {
