@@ -121,11 +121,11 @@ constexpr std::string_view kLotteriesHelp =
 enum class Format { Text, Csv, Json };
 
 
-struct GeneratorName {
+struct GeneratorOption {
   std::string_view name;
   GeneratorKind kind;
 };
-constexpr GeneratorName kGenerators[] = {
+constexpr GeneratorOption kGenerators[] = {
     {"standard", GeneratorKind::Standard},
     {"minimal", GeneratorKind::Minimal},
     {"recommended", GeneratorKind::Recommended},
@@ -145,8 +145,8 @@ Format ParseFormat(std::string_view text, bool csvAllowed) {
                    (csvAllowed ? " (text, csv or json)" : " (text or json)"));
 }
 
-const GeneratorName& ParseGenerator(std::string_view text) {
-  for (const GeneratorName& g : kGenerators) {
+const GeneratorOption& ParseGenerator(std::string_view text) {
+  for (const GeneratorOption& g : kGenerators) {
     if (g.name == text) return g;
   }
   throw UsageError("--generator: unknown generator " + Quoted(text) +
@@ -183,7 +183,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
 struct DrawRequest {
   std::uint32_t picks = 0;
   std::uint32_t pool = 0;
-  GeneratorName generator = kGenerators[2];
+  GeneratorOption generator = kGenerators[2];
   std::uint32_t seed = 0;
   bool seedGiven = false;
   std::uint32_t tickets = 1;
