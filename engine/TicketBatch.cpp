@@ -203,11 +203,12 @@ bool TicketDrawer::Draw(GeneratorSet& generators, const YieldHook* hook) {
       word |= bit;
       if (hook && (*hook)()) return false;
     }
-    numbers_.resize(picks_);
-    std::uint32_t* out = numbers_.data();
+    // Appended, not resized: a resize would first write zeros over all of it.
+    numbers_.reserve(picks_);
     for (std::size_t i = 0; i < bits_.size(); ++i)
       for (std::uint64_t word = words[i]; word != 0; word &= word - 1)
-        *out++ = static_cast<std::uint32_t>(i * 64 + static_cast<unsigned>(std::countr_zero(word))) + 1;
+        numbers_.push_back(
+            static_cast<std::uint32_t>(i * 64 + static_cast<unsigned>(std::countr_zero(word))) + 1);
     return true;
   }
   if (picks_ <= kSmallTicket) {
