@@ -109,8 +109,10 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args,
     names.emplace_back(spec->name);
     longs.push_back({names.back().c_str(), spec->takesValue ? required_argument : no_argument, nullptr,
                      spec->letter});
-    shorts += spec->letter;
-    if (spec->takesValue) shorts += ':';
+    if (spec->letter >= ' ') {  // below: a long option alone
+      shorts += spec->letter;
+      if (spec->takesValue) shorts += ':';
+    }
   }
   longs.push_back({nullptr, 0, nullptr, 0});
 

@@ -13,7 +13,7 @@ namespace numbrado::cli {
 
 struct OptionSpec {
   std::string_view name;  // long form, without the dashes
-  char letter;            // short form
+  char letter;            // short form; a control character for none
   bool takesValue;
 };
 

@@ -12,6 +12,7 @@
 #include "Errors.h"
 #include "Generators.h"
 #include "Odds.h"
+#include "OddsTiers.h"
 #include "Output.h"
 #include "Progress.h"
 #include "TicketBatch.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr std::string_view kMainHelp =
     "Usage: numbrado-cli draw [OPTION]...\n"
-    "  or:  numbrado-cli odds K N\n"
+    "  or:  numbrado-cli odds K N [--tiers [--format=FORMAT]]\n"
     "  or:  numbrado-cli lotteries [--format=FORMAT]\n"
     "  or:  numbrado-cli --help | --version\n"
     "Propose lottery tickets: K distinct numbers out of 1..N, drawn by one of\n"
@@ -34,7 +35,8 @@ constexpr std::string_view kMainHelp =
     "\n"
     "Commands:\n"
     "  draw        draw a batch of tickets\n"
-    "  odds K N    print the odds of one ticket of K numbers out of N\n"
+    "  odds K N    print the odds of one ticket of K numbers out of N;\n"
+    "                with --tiers, of matching each number of them\n"
     "  lotteries   list the built-in lottery formats\n"
     "\n"
     "Options of draw:\n"
@@ -49,6 +51,11 @@ constexpr std::string_view kMainHelp =
     "  -f, --format=FORMAT     text (the default), csv or json\n"
     "  -o, --output=FILE       write to FILE (created or truncated); - is stdout\n"
     "  -q, --quiet             show no progress bar\n"
+    "\n"
+    "Options of odds:\n"
+    "      --tiers             the odds of matching exactly m of the K numbers,\n"
+    "                            for every m (K up to 1000)\n"
+    "  -f, --format=FORMAT     with --tiers: text (the default) or json\n"
     "\n"
     "Options of lotteries:\n"
     "  -f, --format=FORMAT     text (the default) or json\n"
@@ -103,11 +110,18 @@ constexpr std::string_view kDrawHelp =
     "complete is refused (exit status 1).\n";
 
 constexpr std::string_view kOddsHelp =
-    "Usage: numbrado-cli odds K N\n"
+    "Usage: numbrado-cli odds K N [--tiers [--format=text|json]]\n"
     "Print the odds that one ticket of K numbers out of 1..N matches the draw,\n"
     "e.g. 'Your odds of winning are 1 in 13,983,816' for 6 of 49.\n"
     "\n"
-    "  -h, --help  display this help and exit\n";
+    "      --tiers          print the number of combinations, then for every m\n"
+    "                         from K down the odds of matching exactly m of the\n"
+    "                         K numbers, e.g. 'Match 3 of 6: 1 in 56.66', exact\n"
+    "                         (two decimals, rounded, unless a whole number);\n"
+    "                         K at most 1000\n"
+    "  -f, --format=FORMAT  with --tiers: text (the default) or json, one object\n"
+    "                         whose big numbers are decimal strings\n"
+    "  -h, --help           display this help and exit\n";
 
 constexpr std::string_view kLotteriesHelp =
     "Usage: numbrado-cli lotteries [--format=text|json]\n"
@@ -331,16 +345,31 @@ int RunOdds(std::span<const std::string_view> args) {
     if (arg == "--") break;
     if (arg.size() >= 2 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9') ParseNumber("odds", arg);
   }
-  const ParsedArguments parsed = ParseArguments(args, {});
+  static constexpr OptionSpec kSpecs[] = {{"tiers", '\1', false}, {"format", 'f', true}};
+  const ParsedArguments parsed = ParseArguments(args, kSpecs);
   if (parsed.help) {
     WriteAll(kOddsHelp);
     return kExitOk;
+  }
+  bool tiers = false;
+  std::optional<Format> format;
+  for (const auto& [spec, value] : parsed.options) {
+    if (spec->letter == 'f') {
+      format = ParseFormat(value, false);
+    } else {
+      tiers = true;
+    }
   }
   if (parsed.operands.size() < 2) throw UsageError("odds needs K and N, e.g. 'odds 6 49'", true);
   if (parsed.operands.size() > 2) throw UsageError("unexpected argument " + Quoted(parsed.operands[2]), true);
   const std::uint32_t picks = ParseNumber("K", parsed.operands[0]);
   const std::uint32_t pool = ParseNumber("N", parsed.operands[1]);
+  if (format && !tiers) throw UsageError("--format goes with --tiers", true);
   if (picks > pool) throw UsageError(kPicksTooLargeMessage);
+  if (tiers) {
+    WriteAll(FormatOddsTiers(picks, pool, format == Format::Json));
+    return kExitOk;
+  }
   WriteAll(FormatOdds(picks, pool) + "\n");
   return kExitOk;
 }

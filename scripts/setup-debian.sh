@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build make pkg-config python3
   # numbrado-cli's man page check and its shell completions' tests
   groff-base zsh fish
+  # numbrado-cli's odds --tiers: Boost.Multiprecision (header-only cpp_int)
+  libboost-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the Linux desktop program
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2

@@ -589,6 +589,126 @@ TEST(CliOdds, PrintsTheOddsText) {
   }
 }
 
+// The tiers, against tests/model/odds_tiers.py (exact fractions in Python).
+TEST(CliOdds, TiersMatchTheModel) {
+  struct Row {
+    const char* picks;
+    const char* pool;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"6", "49",
+       "Combinations: 13,983,816\n"
+       "Match 6 of 6: 1 in 13,983,816\n"
+       "Match 5 of 6: 1 in 54,200.84\n"
+       "Match 4 of 6: 1 in 1,032.40\n"
+       "Match 3 of 6: 1 in 56.66\n"
+       "Match 2 of 6: 1 in 7.55\n"
+       "Match 1 of 6: 1 in 2.42\n"
+       "Match 0 of 6: 1 in 2.29\n"},
+      {"5", "69",
+       "Combinations: 11,238,513\n"
+       "Match 5 of 5: 1 in 11,238,513\n"
+       "Match 4 of 5: 1 in 35,120.35\n"
+       "Match 3 of 5: 1 in 557.47\n"
+       "Match 2 of 5: 1 in 26.97\n"
+       "Match 1 of 5: 1 in 3.54\n"
+       "Match 0 of 5: 1 in 1.47\n"},
+      {"7", "35",
+       "Combinations: 6,724,520\n"
+       "Match 7 of 7: 1 in 6,724,520\n"
+       "Match 6 of 7: 1 in 34,308.78\n"
+       "Match 5 of 7: 1 in 847.13\n"
+       "Match 4 of 7: 1 in 58.65\n"
+       "Match 3 of 7: 1 in 9.38\n"
+       "Match 2 of 7: 1 in 3.26\n"
+       "Match 1 of 7: 1 in 2.55\n"
+       "Match 0 of 7: 1 in 5.68\n"},
+      {"1", "1",
+       "Combinations: 1\n"
+       "Match 1 of 1: 1 in 1\n"},
+      {"0", "0",
+       "Combinations: 1\n"
+       "Match 0 of 0: 1 in 1\n"},
+      {"10", "80",
+       "Combinations: 1,646,492,110,120\n"
+       "Match 10 of 10: 1 in 1,646,492,110,120\n"
+       "Match 9 of 10: 1 in 2,352,131,585.89\n"
+       "Match 8 of 10: 1 in 15,150,606.03\n"
+       "Match 7 of 10: 1 in 250,653.41\n"
+       "Match 6 of 10: 1 in 8,551.08\n"
+       "Match 5 of 10: 1 in 539.84\n"
+       "Match 4 of 10: 1 in 59.80\n"
+       "Match 3 of 10: 1 in 11.45\n"
+       "Match 2 of 10: 1 in 3.88\n"
+       "Match 1 of 10: 1 in 2.53\n"
+       "Match 0 of 10: 1 in 4.15\n"},
+      {"4", "4294967295",
+       "Combinations: 14,178,431,922,027,368,290,265,303,077,558,943,745\n"
+       "Match 4 of 4: 1 in 14,178,431,922,027,368,290,265,303,077,558,943,745\n"
+       "Match 3 of 4: 1 in 825,293,358,562,818,929,874,436,096.00\n"
+       "Match 2 of 4: 1 in 256,204,778,861,173,874.00\n"
+       "Match 1 of 4: 1 in 268,435,456.50\n"
+       "Match 0 of 4: 1 in 1.00\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.picks) + " of " + row.pool);
+    const CliRun run = RunCli({"odds", row.picks, row.pool, "--tiers"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(CliOdds, TiersAsJson) {
+  const CliRun run = RunCli({"odds", "3", "4", "--tiers", "--format=json"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "{\"picks\":3,\"pool\":4,\"combinations\":\"4\",\"tiers\":["
+            "{\"match\":3,\"ways\":\"1\",\"one_in\":\"4\"},"
+            "{\"match\":2,\"ways\":\"3\",\"one_in\":\"1.33\"}]}\n");
+  const CliRun big = RunCli({"odds", "-f", "json", "4", "4294967295", "--tiers"});
+  EXPECT_EQ(big.status, 0);
+  EXPECT_NE(big.out.find("{\"match\":1,\"ways\":\"52818774788148629817555681140\",\"one_in\":\"268435456.50\"}"),
+            std::string::npos)
+      << big.out;
+  EXPECT_EQ(big.out.find(','), big.out.find(",\"pool\""));  // no separators inside the numbers
+  EXPECT_EQ(RunCli({"odds", "0", "0", "--tiers", "-f", "json"}).out,
+            "{\"picks\":0,\"pool\":0,\"combinations\":\"1\",\"tiers\":[{\"match\":0,\"ways\":\"1\",\"one_in\":\"1\"}]}\n");
+  // Plain odds are as they were.
+  EXPECT_EQ(RunCli({"odds", "6", "49"}).out, "Your odds of winning are 1 in 13,983,816\n");
+}
+
+TEST(CliOdds, TiersRefusals) {
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  };
+  const Row rows[] = {
+      {{"odds", "1001", "4294967295", "--tiers"}, 1, "--tiers answers at most 1000 picks, not 1001"},
+      {{"odds", "1001", "1001", "--tiers"}, 1, "--tiers answers at most 1000 picks"},
+      {{"odds", "7", "6", "--tiers"}, 2, "Picks must be smaller than set size"},
+      {{"odds", "6", "49", "--format", "json"}, 2, "--format goes with --tiers"},
+      {{"odds", "6", "49", "--tiers", "--format", "csv"}, 2, "unknown format 'csv'"},
+      {{"odds", "6", "49", "--tiers=yes"}, 2, "option --tiers takes no value"},
+      {{"odds", "6", "--tiers"}, 2, "odds needs K and N"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[1] + " " + row.args[2]);
+    const CliRun run = RunCli(row.args);
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
+  }
+  // K = 1000 is answered, exactly: its first and last tiers.
+  const CliRun most = RunCli({"odds", "1000", "4294967295", "--tiers"});
+  EXPECT_EQ(most.status, 0);
+  EXPECT_EQ(Lines(most.out).size(), 1002u);
+  EXPECT_NE(most.out.find("\nMatch 0 of 1000: 1 in 1.00\n"), std::string::npos);
+}
+
 // ---- lotteries ----
 
 TEST(CliLotteries, ListsTheCatalogueInListOrder) {
