@@ -69,7 +69,13 @@ _numbrado_cli() {
       options="--format --help"
       ;;
     odds)
-      options="--help"
+      case $prev in
+        -f | --f*)
+          COMPREPLY=($(compgen -W "text json" -- "$cur"))
+          return
+          ;;
+      esac
+      options="--tiers --format --help"
       ;;
   esac
   [[ $cur == -* ]] && COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -22,4 +22,6 @@ complete -c numbrado-cli -n $draw -s o -l output -r -F -d 'Write to a file'
 complete -c numbrado-cli -n $draw -s q -l quiet -d 'Show no progress bar'
 complete -c numbrado-cli -n "__fish_seen_subcommand_from $commands" -s h -l help -d 'Display help and exit'
 
+complete -c numbrado-cli -n "__fish_seen_subcommand_from odds" -l tiers -d 'Odds of every number of matches'
+complete -c numbrado-cli -n "__fish_seen_subcommand_from odds" -s f -l format -x -a 'text json' -d 'Output format of --tiers'
 complete -c numbrado-cli -n "__fish_seen_subcommand_from lotteries" -s f -l format -x -a 'text json' -d 'Output format'

@@ -83,7 +83,9 @@ const CompletionRow kBash[] = {
     {{"numbrado-cli", "draw", "--q"}, "--quiet\n"},
     {{"numbrado-cli", "lotteries", "-f", ""}, "text\njson\n"},
     {{"numbrado-cli", "lotteries", "--"}, "--format\n--help\n"},
-    {{"numbrado-cli", "odds", "--"}, "--help\n"},
+    {{"numbrado-cli", "odds", "--"}, "--tiers\n--format\n--help\n"},
+    {{"numbrado-cli", "odds", "6", "49", "--t"}, "--tiers\n"},
+    {{"numbrado-cli", "odds", "--tiers", "-f", ""}, "text\njson\n"},
 };
 
 TEST(CliCompletion, BashCompletesCommandsOptionsAndValues) {
