@@ -51,6 +51,8 @@ constexpr std::string_view kMainHelp =
     "  -f, --format=FORMAT     text (the default), csv or json\n"
     "  -o, --output=FILE       write to FILE (created or truncated); - is stdout\n"
     "  -q, --quiet             show no progress bar\n"
+    "      --unique            no two tickets alike: a ticket equal to an earlier\n"
+    "                            one is drawn again; at most 1,000,000 tickets\n"
     "\n"
     "Options of odds:\n"
     "      --tiers             the odds of matching exactly m of the K numbers,\n"
@@ -103,6 +105,8 @@ constexpr std::string_view kDrawHelp =
     "                            json: one object with the tickets and the odds\n"
     "  -o, --output=FILE       write to FILE (created or truncated); - is stdout\n"
     "  -q, --quiet             show no progress bar\n"
+    "      --unique            no two tickets alike: a ticket equal to an earlier\n"
+    "                            one is drawn again; at most 1,000,000 tickets\n"
     "  -h, --help              display this help and exit\n"
     "\n"
     "A progress bar shows on standard error during a long batch when that is a\n"
@@ -204,6 +208,7 @@ struct DrawRequest {
   Format format = Format::Text;
   std::string output;
   bool quiet = false;
+  bool unique = false;
 };
 
 DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
@@ -211,6 +216,7 @@ DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
       {"lottery", 'l', true}, {"picks", 'k', true},   {"pool", 'n', true},
       {"generator", 'g', true}, {"seed", 's', true},  {"tickets", 't', true},
       {"format", 'f', true},  {"output", 'o', true},  {"quiet", 'q', false},
+      {"unique", '\2', false},
   };
   const ParsedArguments parsed = ParseArguments(args, kSpecs);
   help = parsed.help;
@@ -236,6 +242,7 @@ DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
         request.output = value;
         break;
       case 'q': request.quiet = true; break;
+      case '\2': request.unique = true; break;
       default: break;
     }
   }
@@ -301,6 +308,13 @@ int RunDraw(std::span<const std::string_view> args) {
         !why.empty()) {
       throw RunError(why);
     }
+    if (request.unique) {
+      if (std::string why = WhyUniqueBatchRefused(request.picks, request.pool, request.generator.kind,
+                                                  request.tickets);
+          !why.empty()) {
+        throw RunError(why);
+      }
+    }
   }
 
   Output out(request.output);
@@ -312,7 +326,7 @@ int RunDraw(std::span<const std::string_view> args) {
       progress.Say("numbrado-cli: seed " + std::to_string(seed));
     });
   }
-  const TicketSpec spec{request.picks, request.pool, request.generator.kind, request.tickets};
+  const TicketSpec spec{request.picks, request.pool, request.generator.kind, request.tickets, request.unique};
   switch (request.format) {
     case Format::Text:
       StreamTickets(generators, spec, kTextStyle, out, progress);

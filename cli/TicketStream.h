@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "Generators.h"
@@ -32,7 +33,17 @@ struct TicketSpec {
   std::uint32_t pool;
   GeneratorKind kind;
   std::uint32_t tickets;
+  bool unique = false;  // a ticket equal to an earlier one is drawn again
 };
+
+// The most tickets a --unique batch may ask for: every ticket drawn is
+// remembered (a key of 16 bytes in a hash set, some 60 MB at the bound).
+inline constexpr std::uint32_t kMaxUniqueTickets = 1'000'000;
+
+// Why `tickets` different tickets of `picks` of 1..pool cannot be drawn with
+// `kind` (too many asked for, or fewer exist); empty when they can.
+std::string WhyUniqueBatchRefused(std::uint32_t picks, std::uint32_t pool, GeneratorKind kind,
+                                  std::uint32_t tickets);
 
 // Draws spec.tickets tickets from `generators` (already reseeded, the batch
 // already checked) and writes them to `out` in `style`. The tickets are

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -558,6 +559,69 @@ TEST(CliOutput, AFailedRunWithoutASeedSaysOnlyItsError) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
   rmdir(dir.c_str());
+}
+
+// ---- draw --unique ----
+
+TEST(CliDraw, UniqueGivesNoTwoTicketsAlike) {
+  struct Row {
+    std::vector<std::string> args;
+    std::size_t tickets;
+  };
+  const Row rows[] = {
+      {{"-k3", "-n5", "-t10", "-s4"}, 10},  // all C(5, 3) = 10 of them
+      {{"-k3", "-n5", "-t10", "-s4", "-gstandard"}, 10},
+      {{"-k2", "-n3", "-t3", "-s1", "-gminimal"}, 3},
+      {{"-k99", "-n100", "-t100", "-s3"}, 100},  // the larger-pool drawer
+      {{"-k1", "-n100", "-t100", "-s9"}, 100},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> args{"draw", "--unique", "-f", "csv"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    SCOPED_TRACE(row.args[0] + " " + row.args[1] + " " + row.args[2]);
+    const CliRun run = RunCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), row.tickets);
+    std::vector<std::string> sorted = lines;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << run.out;
+    EXPECT_EQ(RunCli(args).out, run.out);  // the seed repeats the batch
+  }
+  // Without --unique this batch repeats tickets; with it, the first ticket is
+  // the same and a repeated one is replaced by the next draws.
+  const CliRun plain = RunCli({"draw", "-k3", "-n5", "-t10", "-s4", "-f", "csv"});
+  const CliRun unique = RunCli({"draw", "-k3", "-n5", "-t10", "-s4", "-f", "csv", "--unique"});
+  std::vector<std::string> plainLines = Lines(plain.out);
+  EXPECT_EQ(plainLines.front(), Lines(unique.out).front());
+  std::sort(plainLines.begin(), plainLines.end());
+  EXPECT_NE(std::adjacent_find(plainLines.begin(), plainLines.end()), plainLines.end()) << plain.out;
+  EXPECT_EQ(unique.out, "1,3,4\n2,3,4\n1,2,4\n1,4,5\n3,4,5\n2,4,5\n1,3,5\n2,3,5\n1,2,3\n1,2,5\n");
+}
+
+TEST(CliDraw, UniqueRefusesBeforeDrawing) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Row rows[] = {
+      {{"draw", "--unique", "-k2", "-n3", "-t4"},
+       "numbrado-cli: --unique: only 3 different tickets of 2 of 3 exist, fewer than the 4 asked for\n"},
+      {{"draw", "--unique", "-k0", "-n0", "-t2"},
+       "numbrado-cli: --unique: only 1 different tickets of 0 of 0 exist, fewer than the 2 asked for\n"},
+      {{"draw", "--unique", "-t1000001"}, "numbrado-cli: --unique draws at most 1,000,000 tickets, not 1000001\n"},
+      {{"draw", "--unique", "-k5", "-n50", "-t4294967295"},
+       "numbrado-cli: --unique draws at most 1,000,000 tickets, not 4294967295\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.message);
+    const CliRun run = RunCli(row.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, row.message);
+  }
+  EXPECT_EQ(RunCli({"draw", "--unique", "-k2", "-n3", "-t0", "-s1"}).status, 0);
+  EXPECT_EQ(RunCli({"draw", "--unique=yes"}).status, 2);
 }
 
 // ---- odds ----
