@@ -57,7 +57,7 @@ _numbrado_cli() {
           return  # a number of the user's own
           ;;
       esac
-      options="--lottery --picks --pool --generator --seed --tickets --format --output --quiet --help"
+      options="--lottery --picks --pool --generator --seed --tickets --format --output --quiet --unique --help"
       ;;
     lotteries)
       case $prev in

@@ -20,6 +20,7 @@ complete -c numbrado-cli -n $draw -s t -l tickets -x -d 'How many tickets'
 complete -c numbrado-cli -n $draw -s f -l format -x -a 'text csv json' -d 'Output format'
 complete -c numbrado-cli -n $draw -s o -l output -r -F -d 'Write to a file'
 complete -c numbrado-cli -n $draw -s q -l quiet -d 'Show no progress bar'
+complete -c numbrado-cli -n $draw -l unique -d 'No two tickets alike'
 complete -c numbrado-cli -n "__fish_seen_subcommand_from $commands" -s h -l help -d 'Display help and exit'
 
 complete -c numbrado-cli -n "__fish_seen_subcommand_from odds" -l tiers -d 'Odds of every number of matches'

@@ -81,6 +81,7 @@ const CompletionRow kBash[] = {
     {{"numbrado-cli", "draw", "--t"}, "--tickets\n"},
     {{"numbrado-cli", "draw", "--seed", ""}, ""},  // a number of the user's own
     {{"numbrado-cli", "draw", "--q"}, "--quiet\n"},
+    {{"numbrado-cli", "draw", "--u"}, "--unique\n"},
     {{"numbrado-cli", "lotteries", "-f", ""}, "text\njson\n"},
     {{"numbrado-cli", "lotteries", "--"}, "--format\n--help\n"},
     {{"numbrado-cli", "odds", "--"}, "--tiers\n--format\n--help\n"},
