@@ -151,6 +151,7 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
       case ControlKind::PushButton: {
         auto* button = new QPushButton(text, this);
         button->setAutoDefault(true);
+        button->installEventFilter(this);  // its access key focuses it too
         if (c.style & st::kBsDefPushButton) button->setDefault(true);
         connect(button, &QPushButton::clicked, this,
                 [this, id = c.id] { RouteCommand(id, Notify::Clicked); });
@@ -366,6 +367,15 @@ void DialogHost::contextMenuEvent(QContextMenuEvent* event) {
   if (!systemMenu_) return QDialog::contextMenuEvent(event);
   systemMenu_->popup(event->globalPos());
   event->accept();
+}
+
+bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
+  // As the dialog manager does: a button's access key moves the focus to the
+  // button, then clicks it.
+  if (event->type() == QEvent::Shortcut) {
+    if (auto* button = qobject_cast<QPushButton*>(watched)) button->setFocus(Qt::ShortcutFocusReason);
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void DialogHost::resizeEvent(QResizeEvent* event) {

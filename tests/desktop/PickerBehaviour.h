@@ -248,15 +248,17 @@ TEST_P(PickerBehaviour, AccessKeysReachTheControlAfterEachLabel) {
     steps.push_back([&, row] { d().PressAlt(row.key); });
     steps.push_back([&] { focused.push_back(d().Focus()); });
   }
-  // The buttons' keys click them: Alt+A restarts from the seed, Alt+D
-  // draws the typed count, Alt+C closes.
+  // The buttons' keys focus and click them: Alt+A restarts from the seed,
+  // Alt+D draws the typed count, Alt+C closes.
   std::string applied, drawn;
+  int applyFocused = 0;
   steps.push_back([&] {
     d().Type(IDC_SEED, "12345");
     d().PressAlt('a');
   });
   steps.push_back([&] {
     applied = d().Text(IDC_OUTPUT);
+    applyFocused = d().Focus();
     d().Type(IDC_TICKETS, "2");
     d().PressAlt('d');
   });
@@ -272,6 +274,7 @@ TEST_P(PickerBehaviour, AccessKeysReachTheControlAfterEachLabel) {
     EXPECT_EQ(focused[i], rows[i].id);
   }
   EXPECT_EQ(applied, Batch(12345, 6, 60, 1, GeneratorKind::Recommended));
+  EXPECT_EQ(applyFocused, IDC_APPLY);
   EXPECT_EQ(Lines(drawn), 2) << "Alt+D draws the typed count";
   EXPECT_EQ(result, kIdOk) << "Alt+C is Close";
 }

@@ -298,15 +298,6 @@ TEST_F(PickerWindowTest, EveryLabelFitsItsBoxInTheDialogFont) {
   }});
 }
 
-// The dialog manager focuses a button whose access key is pressed, then
-// clicks it; Qt's buttons are clicked and leave the focus where it was.
-TEST_F(PickerWindowTest, AButtonsAccessKeyFocusesIt) {
-  int focused = 0;
-  Run({[&](HWND dialog) { PostAltKey(dialog, 'a'); },
-       [&](HWND) { focused = GetDlgCtrlID(GetFocus()); }});
-  EXPECT_EQ(focused, IDC_APPLY);
-}
-
 TEST_F(PickerWindowTest, TheAboutBoxSavesItsRectangleOnOkOnly) {
   RECT centred{};
   std::string built, version;
