@@ -9,6 +9,7 @@
 
 #include "Arguments.h"
 #include "Catalogue.h"
+#include "Check.h"
 #include "Errors.h"
 #include "Generators.h"
 #include "Odds.h"
@@ -29,6 +30,7 @@ constexpr std::string_view kMainHelp =
     "Usage: numbrado-cli draw [OPTION]...\n"
     "  or:  numbrado-cli odds K N [--tiers [--format=FORMAT]]\n"
     "  or:  numbrado-cli lotteries [--format=FORMAT]\n"
+    "  or:  numbrado-cli check --draw=N1,N2,... [OPTION]... [FILE]\n"
     "  or:  numbrado-cli --help | --version\n"
     "Propose lottery tickets: K distinct numbers out of 1..N, drawn by one of\n"
     "three seeded generators, and state the odds of a ticket.\n"
@@ -38,6 +40,8 @@ constexpr std::string_view kMainHelp =
     "  odds K N    print the odds of one ticket of K numbers out of N;\n"
     "                with --tiers, of matching each number of them\n"
     "  lotteries   list the built-in lottery formats\n"
+    "  check       count how many numbers of each ticket (in any format draw\n"
+    "                writes, from FILE or standard input) were drawn\n"
     "\n"
     "Options of draw:\n"
     "  -l, --lottery=POSITION  a built-in lottery by its position in the list,\n"
@@ -59,6 +63,13 @@ constexpr std::string_view kMainHelp =
     "                            for every m (K up to 1000)\n"
     "  -f, --format=FORMAT     with --tiers: text (the default) or json\n"
     "\n"
+    "Options of check:\n"
+    "  -d, --draw=NUMBERS      the drawn numbers, separated by commas\n"
+    "  -l, --lottery, -k, --picks, -n, --pool  as for draw\n"
+    "      --each              one line per ticket first: its number, a tab and\n"
+    "                            its matches\n"
+    "  -f, --format=FORMAT     text (the default) or json\n"
+    "\n"
     "Options of lotteries:\n"
     "  -f, --format=FORMAT     text (the default) or json\n"
     "\n"
@@ -70,7 +81,8 @@ constexpr std::string_view kMainHelp =
     "\n"
     "Exit status:\n"
     "  0  success\n"
-    "  1  a refused batch, or output that could not be written\n"
+    "  1  a refused batch, bad tickets for check, or output or input that could\n"
+    "       not be written or read\n"
     "  2  bad usage\n"
     "A closed pipe (as after '| head') ends the run quietly: on Linux by SIGPIPE,\n"
     "which a shell shows as 141; on Windows with exit status 141.\n"
@@ -447,17 +459,18 @@ int RunCommandLine(std::span<const std::string_view> args) {
     WriteAll(kVersion);
     return kExitOk;
   }
-  if (parsed.operands.empty()) throw UsageError("missing command (draw, odds or lotteries)", true);
+  if (parsed.operands.empty()) throw UsageError("missing command (draw, odds, lotteries or check)", true);
   const std::string& command = parsed.operands.front();
   const std::vector<std::string_view> rest(parsed.operands.begin() + 1, parsed.operands.end());
   if (command == "draw") return RunDraw(rest);
   if (command == "odds") return RunOdds(rest);
   if (command == "lotteries") return RunLotteries(rest);
+  if (command == "check") return RunCheck(rest);
   if (command == "help") {
     WriteAll(kMainHelp);
     return kExitOk;
   }
-  throw UsageError("unknown command " + Quoted(command) + " (draw, odds or lotteries)", true);
+  throw UsageError("unknown command " + Quoted(command) + " (draw, odds, lotteries or check)", true);
 }
 
 }  // namespace numbrado::cli

@@ -29,7 +29,7 @@ _numbrado_cli() {
       if [[ $cur == -* ]]; then
         options="--help --version"
       else
-        COMPREPLY=($(compgen -W "draw odds lotteries" -- "$cur"))
+        COMPREPLY=($(compgen -W "draw odds lotteries check" -- "$cur"))
         return
       fi
       ;;
@@ -58,6 +58,27 @@ _numbrado_cli() {
           ;;
       esac
       options="--lottery --picks --pool --generator --seed --tickets --format --output --quiet --unique --help"
+      ;;
+    check)
+      case $prev in
+        -f | --f*)
+          COMPREPLY=($(compgen -W "text json" -- "$cur"))
+          return
+          ;;
+        -l | --l*)
+          COMPREPLY=($(compgen -W "$(echo {0..16})" -- "$cur"))
+          return
+          ;;
+        -d | --d* | -k | --pi* | -n | --po*)
+          return  # numbers of the user's own
+          ;;
+      esac
+      if [[ $cur != -* ]]; then
+        compopt -o filenames 2>/dev/null
+        COMPREPLY=($(compgen -f -- "$cur"))
+        return
+      fi
+      options="--draw --lottery --picks --pool --each --format --help"
       ;;
     lotteries)
       case $prev in

@@ -69,7 +69,9 @@ struct CompletionRow {
 // bash splits at "=" (COMP_WORDBREAKS): "--format=c" is "--format" "=" "c".
 const CompletionRow kBash[] = {
     {{"numbrado-cli", "dr"}, "draw\n"},
-    {{"numbrado-cli", ""}, "draw\nodds\nlotteries\n"},
+    {{"numbrado-cli", ""}, "draw\nodds\nlotteries\ncheck\n"},
+    {{"numbrado-cli", "check", "--e"}, "--each\n"},
+    {{"numbrado-cli", "check", "-f", ""}, "text\njson\n"},
     {{"numbrado-cli", "--v"}, "--version\n"},
     {{"numbrado-cli", "draw", "--generator", ""}, "standard\nminimal\nrecommended\n"},
     {{"numbrado-cli", "draw", "-k", "6", "--gen", "r"}, "recommended\n"},  // abbreviated

@@ -397,7 +397,7 @@ TEST(CliUsage, HelpAndVersion) {
   const std::vector<std::vector<std::string>> helps = {
       {"--help"}, {"-h"}, {"--he"}, {"help"}, {"--help", "--bogus"}, {"draw", "--help"},
       {"draw", "--seed", "1", "-h"}, {"draw", "--bogus", "--help"}, {"draw", "-qh"}, {"draw", "--h"},
-      {"odds", "--help"}, {"odds", "6", "49", "-h"}, {"lotteries", "--help"}};
+      {"odds", "--help"}, {"odds", "6", "49", "-h"}, {"lotteries", "--help"}, {"check", "--help"}};
   for (const auto& args : helps) {
     SCOPED_TRACE(Joined(args));
     const CliRun run = RunCli(args);
@@ -813,6 +813,157 @@ TEST(CliLotteries, EveryPositionDrawsItsFormat) {
                                 std::to_string(e.pool) + ",", 0),
               0u)
         << run.out;
+  }
+}
+
+// ---- check ----
+
+// The matches of every ticket of a text batch against the drawn numbers.
+std::vector<int> MatchesOf(const std::string& text, const std::vector<int>& drawn) {
+  std::vector<int> matches;
+  for (const std::string& line : Lines(text)) {
+    int m = 0;
+    std::istringstream numbers(line);
+    for (int n; numbers >> n;) m += static_cast<int>(std::count(drawn.begin(), drawn.end(), n));
+    matches.push_back(m);
+  }
+  return matches;
+}
+
+struct CheckRow {
+  std::uint32_t seed, picks, pool, tickets;
+  const char* why;
+};
+
+const CheckRow kCheckRows[] = {
+    {1, 6, 49, 3000, "one 64-bit word"},
+    {5, 5, 200, 2000, "four words"},
+    {7, 3, 1000, 800, "a pool past the bit set: binary search"},
+    {9, 1, 1, 10, "every ticket matches"},
+};
+
+TEST(CliCheck, DrawThenCheckCountsTheMatchesInEveryFormat) {
+  for (const CheckRow& row : kCheckRows) {
+    const std::string text = EngineText(row.seed, GeneratorKind::Recommended, row.picks, row.pool, row.tickets);
+    // The draw is the first ticket: at least one full match.
+    std::vector<int> drawn;
+    std::istringstream first(text.substr(0, text.find('\n')));
+    for (int n; first >> n;) drawn.push_back(n);
+    std::string drawArg;
+    for (int n : drawn) drawArg += (drawArg.empty() ? "" : ",") + std::to_string(n);
+    const std::vector<int> matches = MatchesOf(text, drawn);
+    std::vector<std::uint64_t> counts(row.picks + 1, 0);
+    std::string each;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+      ++counts[static_cast<std::size_t>(matches[i])];
+      each += std::to_string(i + 1) + "\t" + std::to_string(matches[i]) + "\n";
+    }
+    std::string summary, json = "{\"draw\":[" + drawArg + "],\"tickets\":" + std::to_string(row.tickets) +
+                                 ",\"matches\":{";
+    for (std::size_t m = counts.size(); m-- > 0;) {
+      summary += "Match " + std::to_string(m) + ": " + std::to_string(counts[m]) + "\n";
+      json += "\"" + std::to_string(m) + "\":" + std::to_string(counts[m]) + (m > 0 ? "," : "}}\n");
+    }
+    for (const char* format : {"text", "csv", "json"}) {
+      SCOPED_TRACE(std::string(format) + " " + std::to_string(row.picks) + " of " + std::to_string(row.pool) +
+                   " " + row.why);
+      const std::string path = TempPath(std::string("tickets.") + format);
+      const CliRun drew = RunCli({"draw", "-s", std::to_string(row.seed), "-k", std::to_string(row.picks), "-n",
+                                  std::to_string(row.pool), "-t", std::to_string(row.tickets), "-f", format,
+                                  "-o", path});
+      ASSERT_EQ(drew.status, 0) << drew.err;
+      const std::vector<std::string> base{"check", "--draw", drawArg, "--picks", std::to_string(row.picks),
+                                          "--pool", std::to_string(row.pool), path};
+      CliRun run = RunCli(base);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, summary);
+      EXPECT_EQ(run.err, "");
+      std::vector<std::string> args = base;
+      args.push_back("--each");
+      run = RunCli(args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(run.out == each + summary) << "--each lines differ";
+      args.insert(args.end(), {"--format", "json"});
+      run = RunCli(args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(run.out == each + json) << run.out.substr(run.out.size() > 200 ? run.out.size() - 200 : 0);
+      std::remove(path.c_str());
+    }
+  }
+  // The default lottery is 6 of 60, as for draw.
+  const std::string path = TempPath("default.txt");
+  ASSERT_EQ(RunCli({"draw", "-s", "1", "-t", "2", "-o", path}).status, 0);
+  const CliRun run = RunCli({"check", "-d", "60,1,2,3,4,5", path});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("Match 6: ", 0), 0u) << run.out;
+  std::remove(path.c_str());
+}
+
+struct BadTicketsRow {
+  std::string pool;  // with 6 picks unless noted below
+  std::string input;
+  std::string message;
+};
+
+const BadTicketsRow kBadTickets[] = {
+    {"49", "1\t2\t3\t4\t5\t6\t\r\n1\t2\t3\t4\t5\t\r\n", "line 2: 5 numbers, expected 6"},
+    {"49", "1,2,3,4,5,6\n1,2,3,4,5,6,7\n", "line 2: 7 numbers, expected 6"},
+    {"49", "1,2,3,4,5,6\n1,2,3,4,5,50\n", "line 2: 50 is outside 1..49"},
+    {"49", "0,2,3,4,5,6\n", "line 1: 0 is outside 1..49"},
+    {"49", "1,2,3,4,5,99999999999999999999\n", "line 1: a number above 4294967295 is outside"},
+    {"49", "1,2,3,4,5,6\n1,2,3,4,5,6\n7,7,1,2,3,4\n", "line 3: 7 is repeated"},
+    {"1000", "1,2,3,4,5,6\n900,1,2,3,4,900\n", "line 2: 900 is repeated"},  // no bit set
+    {"49", "1,2,3,4,5,x\n", "line 1: 'x' is not a number"},
+    {"49", "1,2,3,4,5,-6\n", "line 1: '-6' is not a number"},
+    {"49", "1, 2,3,4,5,6\n", "line 1: ' 2' is not a number"},
+    {"49", "1,2,,3,4,5,6\n", "line 1: an empty field"},
+    {"49", "1,2,3,4,5,6\n\n1,2,3,4,5,6\n", "line 2: 0 numbers, expected 6"},  // an empty line
+    {"49", "1,2,3,4,5,6\r\n1,2,3,4,5", "line 2: 5 numbers"},                   // no line end at the end
+    {"49", "{\"tickets\": [[1, 2, 3, 4, 5, 6],\n [1, 2, 3, 4, 5]]}\n", "line 2: ticket 2: 5 numbers, expected 6"},
+    {"49", "{\"tickets\": [[1, 2, 3, 4, 5, 60]]}", "line 1: ticket 1: 60 is outside 1..49"},
+    {"49", "{\"tickets\": [[1, 2, 3, 4, 5, \"6\"]]}", "line 1: ticket 1: '\"6\"' is not a number"},
+    {"49", "{\"tickets\": [[1, 2, 3, 4, 6, 6]]}", "line 1: ticket 1: 6 is repeated"},
+    {"49", "{\"picks\": 6}", "line 1: the JSON object has no \"tickets\" array"},
+    {"49", "{\"tickets\": [[1, 2, 3, 4, 5, 6]", "line 1: expected ','"},
+};
+
+TEST(CliCheck, BadTicketsExitOneNamingTheLineAndPrintNothing) {
+  for (const BadTicketsRow& row : kBadTickets) {
+    SCOPED_TRACE(row.input);
+    const std::string path = TempPath("bad.txt");
+    std::ofstream(path, std::ios::binary) << row.input;
+    for (const char* each : {"--each", "--format=text"}) {
+      const CliRun run = RunCli({"check", "-d", "1,2,3,4,5,6", "-k", "6", "-n", row.pool, each, path});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.rfind("numbrado-cli: " + row.message, 0), 0u) << run.err;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+    }
+    std::remove(path.c_str());
+  }
+}
+
+TEST(CliCheck, ABadDrawIsBadUsage) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
+      {{"--draw", "1,2,3,4,5,50"}, "--draw: 50 is outside 1..49"},
+      {{"--draw", "0,2,3,4,5,6"}, "--draw: 0 is outside 1..49"},
+      {{"--draw", "1,2,3,4,5"}, "--draw: 5 numbers, expected 6"},
+      {{"--draw", "1,2,3,4,5,6,7"}, "--draw: 7 numbers, expected 6"},
+      {{"--draw", "1,2,3,4,5,5"}, "--draw: 5 is repeated"},
+      {{"--draw", "1,2,x,4,5,6"}, "--draw: expected a whole number"},
+      {{"--draw", "1,2,3,4,5,6,"}, "--draw: expected a whole number from 0 to 4294967295, got nothing"},
+      {{}, "check needs the drawn numbers"},
+      {{"--draw", "1,2,3,4,5,6", "a", "b"}, "unexpected argument 'b'"},
+  };
+  for (const auto& [extra, message] : rows) {
+    std::vector<std::string> args{"check", "-k", "6", "-n", "49", "--each"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    SCOPED_TRACE(Joined(args));
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("numbrado-cli: " + message, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
 }
 
