@@ -5,7 +5,9 @@
 #include <limits>
 #include <optional>
 
+#include "Catalogue.h"
 #include "Errors.h"
+#include "TicketBatch.h"
 
 namespace numbrado::cli {
 namespace {
@@ -136,6 +138,33 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args,
   if (firstError) throw *firstError;
   for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[static_cast<std::size_t>(i)]);
   return parsed;
+}
+
+TicketShape ChooseTicketShape(std::optional<std::uint32_t> lottery,
+                              std::optional<std::uint32_t> picks,
+                              std::optional<std::uint32_t> pool) {
+  if (lottery && (picks || pool)) {
+    throw UsageError("--lottery cannot be combined with --picks or --pool");
+  }
+  if (picks.has_value() != pool.has_value()) {
+    throw UsageError("--picks and --pool go together");
+  }
+  TicketShape shape{};
+  if (picks) {
+    shape = {*picks, *pool};
+  } else {
+    const LotteryCatalogue catalogue = BuildCatalogue();
+    const std::vector<std::size_t> order = CatalogueListOrder(catalogue);
+    const std::uint32_t position = lottery.value_or(0);
+    if (position >= order.size()) {
+      throw UsageError("--lottery: position " + std::to_string(position) + " is not in the list (0 to " +
+                       std::to_string(order.size() - 1) + ")");
+    }
+    const LotteryEntry& entry = catalogue[order[position]];
+    shape = {entry.picks, entry.pool};
+  }
+  if (shape.picks > shape.pool) throw UsageError(kPicksTooLargeMessage);
+  return shape;
 }
 
 }  // namespace numbrado::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,17 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args,
 // A whole number from 0 to 4294967295, decimal digits only. `what` names the
 // value in the message. Throws UsageError.
 std::uint32_t ParseNumber(std::string_view what, std::string_view text);
+
+// The ticket shape a command's --lottery, --picks and --pool ask for: a
+// position in the sorted lottery list (default 0), or picks and pool
+// together, never both; picks must not pass the pool. Throws UsageError.
+struct TicketShape {
+  std::uint32_t picks;
+  std::uint32_t pool;
+};
+TicketShape ChooseTicketShape(std::optional<std::uint32_t> lottery,
+                              std::optional<std::uint32_t> picks,
+                              std::optional<std::uint32_t> pool);
 
 // The user's text made safe for a one-line message: control characters
 // replaced, long texts shortened.

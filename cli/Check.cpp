@@ -103,28 +103,9 @@ CheckRequest ParseCheck(std::span<const std::string_view> args, bool& help) {
   }
   if (!parsed.operands.empty()) request.input = parsed.operands.front();
   if (!drawGiven) throw UsageError("check needs the drawn numbers, e.g. '--draw 1,2,3,4,5,6'", true);
-  if (lottery && (picks || pool)) {
-    throw UsageError("--lottery cannot be combined with --picks or --pool");
-  }
-  if (picks.has_value() != pool.has_value()) {
-    throw UsageError("--picks and --pool go together");
-  }
-  if (picks) {
-    request.picks = *picks;
-    request.pool = *pool;
-  } else {
-    const LotteryCatalogue catalogue = BuildCatalogue();
-    const std::vector<std::size_t> order = CatalogueListOrder(catalogue);
-    const std::uint32_t position = lottery.value_or(0);
-    if (position >= order.size()) {
-      throw UsageError("--lottery: position " + std::to_string(position) + " is not in the list (0 to " +
-                       std::to_string(order.size() - 1) + ")");
-    }
-    const LotteryEntry& entry = catalogue[order[position]];
-    request.picks = entry.picks;
-    request.pool = entry.pool;
-  }
-  if (request.picks > request.pool) throw UsageError(kPicksTooLargeMessage);
+  const TicketShape shape = ChooseTicketShape(lottery, picks, pool);
+  request.picks = shape.picks;
+  request.pool = shape.pool;
   return request;
 }
 
