@@ -19,10 +19,16 @@
 namespace numbrado::cli {
 namespace {
 
-constexpr auto kQuietStart = std::chrono::milliseconds(500);
-constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 constexpr int kMaxWidth = 1000;
 constexpr std::size_t kMinBar = 10;
+
+// Where the bar goes; read by the signal handlers too.
+volatile std::sig_atomic_t gErrorFd = 2;
+
+class SteadyClock final : public ProgressClock {
+ public:
+  time_point Now() override { return std::chrono::steady_clock::now(); }
+};
 
 #ifdef _WIN32
 // The console has one screen buffer per process: a terminal on both sides is
@@ -31,11 +37,12 @@ constexpr std::size_t kMinBar = 10;
 bool IsTerminal(int fd) { return _isatty(fd) != 0; }
 bool SameTerminal(int a, int b) { return IsTerminal(a) && IsTerminal(b); }
 void WriteError(const char* text, std::size_t size) {
-  (void)!_write(2, text, static_cast<unsigned>(size));
+  (void)!_write(gErrorFd, text, static_cast<unsigned>(size));
 }
 int TerminalWidth() {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(gErrorFd));
+  if (GetConsoleScreenBufferInfo(handle, &info)) {
     return info.srWindow.Right - info.srWindow.Left + 1;
   }
   return 0;
@@ -80,7 +87,7 @@ bool SameTerminal(int a, int b) {
 }
 void WriteError(const char* text, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = write(2, text, size);
+    const ssize_t n = write(gErrorFd, text, size);
     if (n <= 0) return;  // nowhere to show it: the bar is only a courtesy
     text += n;
     size -= static_cast<std::size_t>(n);
@@ -88,7 +95,7 @@ void WriteError(const char* text, std::size_t size) {
 }
 int TerminalWidth() {
   winsize size{};
-  return ioctl(2, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  return ioctl(gErrorFd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 volatile std::sig_atomic_t gShownWidth = 0;  // nonzero while a bar is on screen
 void ClearLine() { WriteError("\r\033[K", 4); }
@@ -119,16 +126,21 @@ void RestoreHandlers() {
 
 }  // namespace
 
+ProgressClock& ProgressClock::Steady() {
+  static SteadyClock clock;
+  return clock;
+}
+
 bool ProgressWanted(int outputFd) {
   if (!IsTerminal(2)) return false;
   // Tickets printed on the same terminal would be torn apart by the bar.
   return !SameTerminal(outputFd, 2);
 }
 
-Progress::Progress(std::uint64_t tickets, bool enabled)
-    : tickets_(tickets), enabled_(enabled && tickets > 0), start_(Clock::now()),
-      nextDraw_(start_ + kQuietStart) {
+Progress::Progress(std::uint64_t tickets, bool enabled, ProgressClock& clock, int errorFd)
+    : tickets_(tickets), enabled_(enabled && tickets > 0), clock_(clock), nextDraw_(clock.Now() + kQuietStart) {
   if (!enabled_) return;
+  gErrorFd = errorFd;
   // Only when the terminal cannot tell its width.
   if (const char* columns = std::getenv("COLUMNS"); columns != nullptr) {
     const long value = std::strtol(columns, nullptr, 10);
@@ -144,7 +156,7 @@ Progress::~Progress() {
 
 void Progress::Update(double fraction, std::uint64_t done) {
   if (!enabled_) return;
-  const Clock::time_point now = Clock::now();
+  const time_point now = clock_.Now();
   if (now < nextDraw_) return;
   nextDraw_ = now + kRedrawEvery;
   Draw(fraction, done);
@@ -187,7 +199,7 @@ void Progress::Say(std::string_view line) {
   std::string text(line);
   text += '\n';
   WriteError(text.data(), text.size());
-  if (wasShown) nextDraw_ = Clock::now();  // back at the next update
+  if (wasShown) nextDraw_ = clock_.Now();  // back at the next update
 }
 
 void Progress::Finish() {

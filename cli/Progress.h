@@ -12,18 +12,35 @@ namespace numbrado::cli {
 // written to the descriptor `outputFd`.
 bool ProgressWanted(int outputFd);
 
+// The time the bar goes by: the steady clock, or a test's own, so that its
+// delay and its pace are inputs rather than a property of the machine.
+class ProgressClock {
+ public:
+  using time_point = std::chrono::steady_clock::time_point;
+  virtual ~ProgressClock() = default;
+  virtual time_point Now() = 0;
+  // The process's steady clock.
+  static ProgressClock& Steady();
+};
+
 // While a bar is enabled, Ctrl-C (and SIGTERM) first clears a drawn bar,
 // then ends the process by that signal as before.
 class Progress {
  public:
-  Progress(std::uint64_t tickets, bool enabled);
+  // Nothing shows during the first kQuietStart; then the bar is redrawn at
+  // most once every kRedrawEvery.
+  static constexpr auto kQuietStart = std::chrono::milliseconds(500);
+  static constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+
+  // The bar goes to the descriptor `errorFd` (standard error but in tests).
+  Progress(std::uint64_t tickets, bool enabled, ProgressClock& clock = ProgressClock::Steady(),
+           int errorFd = 2);
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
   // `fraction` of the batch done, `done` tickets written. Cheap enough to
-  // call every few thousand draws: one clock read. Nothing shows during the
-  // first half second; then the bar is redrawn ten times a second, as wide
+  // call every few thousand draws: one clock read. A bar drawn is as wide
   // as the terminal is at that moment.
   void Update(double fraction, std::uint64_t done);
   // Writes `line` on a line of its own, above the bar if one is drawn.
@@ -34,7 +51,7 @@ class Progress {
   bool Enabled() const { return enabled_; }
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using time_point = ProgressClock::time_point;
   void Draw(double fraction, std::uint64_t done);
 
   std::uint64_t tickets_;
@@ -42,8 +59,8 @@ class Progress {
   bool shown_ = false;
   bool handling_ = false;  // our signal handlers are in place
   int fallbackWidth_ = 80;
-  Clock::time_point start_;
-  Clock::time_point nextDraw_;
+  ProgressClock& clock_;
+  time_point nextDraw_;
 };
 
 }  // namespace numbrado::cli

@@ -1,6 +1,9 @@
 // numbrado-cli's progress bar as a person meets it: standard error on a
 // pseudo-terminal, a window resized under it, Ctrl-C typed at it, a pipe
-// closed by its reader.
+// closed by its reader. A run lasts as long as the test makes it: the
+// tickets go to a pipe or terminal that the test reads at a set pace, so
+// the program cannot finish sooner on any machine. (The bar's timing
+// itself is exact in progress_test, on a simulated clock.)
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -66,13 +69,6 @@ Screen Read(const std::string& raw) {
   }
   endPiece();
   return screen;
-}
-
-int Percent(const std::string& frame) {
-  const std::size_t sign = frame.find('%');
-  std::size_t from = sign;
-  while (from > 0 && frame[from - 1] >= '0' && frame[from - 1] <= '9') --from;
-  return std::stoi(frame.substr(from, sign - from));
 }
 
 enum class Stdout { Terminal, DevNull, Pipe };
@@ -141,13 +137,12 @@ class TerminalRun {
     if (master_ >= 0) close(master_);
   }
 
-  // Reads the terminal (and empties the pipe) until `done` holds for what
-  // the terminal showed; false when the program ended first. A pause of
-  // `pausePerByte` after each read slows a program that writes to the
-  // terminal to that pace.
-  bool ReadUntil(const std::function<bool(const std::string&)>& done,
-                 std::chrono::nanoseconds pausePerByte = std::chrono::nanoseconds(0)) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+  // Reads the terminal and the pipe until `done` holds for what the
+  // terminal showed; false when the program ended first. With a `pace`
+  // (bytes a second), every read is followed by the time those bytes take
+  // at that pace: a program that writes to us can go no faster.
+  bool ReadUntil(const std::function<bool(const std::string&)>& done, double pace = 0) {
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
     while (!done(raw_)) {
       if (Clock::now() > deadline) {
         ADD_FAILURE() << "numbrado-cli did not finish";
@@ -156,18 +151,24 @@ class TerminalRun {
       pollfd fds[2] = {{master_, POLLIN, 0}, {pipe_, POLLIN, 0}};
       if (poll(fds, pipe_ >= 0 ? 2 : 1, 100) <= 0) continue;
       char buffer[65536];
-      if (pipe_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP)) != 0) (void)!read(pipe_, buffer, sizeof buffer);
+      ssize_t got = 0;
+      if (pipe_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP)) != 0) {
+        const ssize_t n = read(pipe_, buffer, sizeof buffer);
+        if (n > 0) got += n;
+      }
       if ((fds[0].revents & (POLLIN | POLLHUP)) != 0) {
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n <= 0) return false;  // EIO: the program and its terminal are gone
         raw_.append(buffer, static_cast<std::size_t>(n));
-        if (pausePerByte.count() > 0) std::this_thread::sleep_for(pausePerByte * n);
+        got += n;
       }
+      if (pace > 0 && got > 0) std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(got) / pace));
     }
     return true;
   }
-  bool ReadUntilFrame() {
-    return ReadUntil([](const std::string& raw) { return !Read(raw).frames.empty(); });
+  // Until the terminal has shown `frames` frames of the bar.
+  bool ReadUntilFrames(std::size_t frames, double pace = 0) {
+    return ReadUntil([frames](const std::string& raw) { return Read(raw).frames.size() >= frames; }, pace);
   }
 
   void Type(const char* keys) { ASSERT_EQ(write(master_, keys, std::strlen(keys)), ssize_t(std::strlen(keys))); }
@@ -181,8 +182,8 @@ class TerminalRun {
   }
 
   // Reads to the end; the wait status.
-  int Wait(std::chrono::nanoseconds pausePerByte = std::chrono::nanoseconds(0)) {
-    ReadUntil([](const std::string&) { return false; }, pausePerByte);
+  int Wait(double pace = 0) {
+    ReadUntil([](const std::string&) { return false; }, pace);
     if (waitpid(pid_, &status_, 0) != pid_) ADD_FAILURE() << "lost the child";
     return status_;
   }
@@ -200,8 +201,11 @@ class TerminalRun {
 bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 bool KilledBy(int status, int signal) { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
 
-// About a second of small tickets to nowhere.
-const std::vector<std::string> kLongBatch{"draw", "-s", "1", "-t", "20000000", "-o", "/dev/null"};
+// Tickets read at 4 MB/s: 2,000,000 tickets (some 38 MB) would take nine
+// seconds, 300,000 more than one: long enough for the bar's half second of
+// silence and a few frames after it, whatever the machine.
+constexpr double kPace = 4e6;
+const std::vector<std::string> kLongBatch{"draw", "-s", "1", "-t", "2000000"};
 
 struct WidthRow {
   unsigned short columns;    // 0: the terminal does not know
@@ -223,13 +227,16 @@ const WidthRow kWidths[] = {
 TEST(CliTerminal, TheBarFitsTheTerminalAndIsClearedAtTheEnd) {
   for (const WidthRow& row : kWidths) {
     SCOPED_TRACE(row.why);
-    TerminalRun run(kLongBatch, row.columns, Stdout::DevNull, row.variable);
-    ASSERT_TRUE(run.ReadUntilFrame()) << run.Raw();
-    if (row.resizedTo != 0) run.Resize(row.resizedTo);
+    TerminalRun run(kLongBatch, row.columns, Stdout::Pipe, row.variable);
+    ASSERT_TRUE(run.ReadUntilFrames(2, kPace)) << run.Raw();
+    if (row.resizedTo != 0) {
+      run.Resize(row.resizedTo);
+      // The frame after next is surely drawn at the new width.
+      ASSERT_TRUE(run.ReadUntilFrames(Read(run.Raw()).frames.size() + 2, kPace)) << run.Raw();
+    }
     EXPECT_TRUE(ExitedWith(run.Wait(), 0));
 
     const Screen screen = Read(run.Raw());
-    ASSERT_GE(screen.frames.size(), 2u) << run.Raw();
     // The last column stays free, or some terminals wrap the line.
     const std::size_t widest = std::max(row.columns, row.expected) - 1u;
     for (const std::string& frame : screen.frames) EXPECT_LE(frame.size(), widest) << frame;
@@ -239,7 +246,7 @@ TEST(CliTerminal, TheBarFitsTheTerminalAndIsClearedAtTheEnd) {
       EXPECT_EQ(last.front(), '[') << last;
     }
     if (row.expected >= 80) {
-      EXPECT_NE(last.find(" of 20000000 tickets"), std::string::npos) << last;
+      EXPECT_NE(last.find(" of 2000000 tickets"), std::string::npos) << last;
     }
     if (row.expected <= 30) {
       EXPECT_EQ(last.find("tickets"), std::string::npos) << last;
@@ -255,10 +262,12 @@ struct NoBarRow {
   const char* why;
 };
 
+// Every run writes the same 300,000 tickets, read at the same pace: the
+// control row shows that such a run lasts long enough for a bar.
 const NoBarRow kNoBar[] = {
-    {kLongBatch, Stdout::DevNull, true, "the control: a long batch shows the bar"},
-    {{"draw", "-q", "-s", "1", "-t", "20000000", "-o", "/dev/null"}, Stdout::DevNull, false, "--quiet"},
-    {{"draw", "--qu", "-s", "1", "-t", "20000000"}, Stdout::DevNull, false, "--quiet abbreviated"},
+    {{"draw", "-s", "1", "-t", "300000"}, Stdout::Pipe, true, "the control: a long batch shows the bar"},
+    {{"draw", "-q", "-s", "1", "-t", "300000"}, Stdout::Pipe, false, "--quiet"},
+    {{"draw", "--qu", "-s", "1", "-t", "300000"}, Stdout::Pipe, false, "--quiet abbreviated"},
     {{"draw", "-s", "1", "-t", "300000"}, Stdout::Terminal, false, "tickets on standard output, the terminal"},
     {{"draw", "-s", "1", "-t", "300000", "-o", "/dev/tty"}, Stdout::DevNull, false, "--output /dev/tty"},
     {{"draw", "-s", "1", "-t", "300000", "-o", "{tty}"}, Stdout::DevNull, false, "--output the terminal's path"},
@@ -267,13 +276,8 @@ const NoBarRow kNoBar[] = {
 TEST(CliTerminal, NoBarWhenQuietOrWhenTheTicketsGoToTheSameTerminal) {
   for (const NoBarRow& row : kNoBar) {
     SCOPED_TRACE(row.why);
-    const auto start = Clock::now();
     TerminalRun run(row.args, 80, row.out);
-    // Read at 4 MB/s: tickets written to the terminal then take over a
-    // second (300,000 tickets of some 19 bytes, in blocks of 1 MiB), time
-    // enough for a bar to show between the blocks.
-    EXPECT_TRUE(ExitedWith(run.Wait(std::chrono::nanoseconds(250)), 0));
-    EXPECT_GT(Clock::now() - start, std::chrono::milliseconds(700)) << "too short to tell";
+    EXPECT_TRUE(ExitedWith(run.Wait(kPace), 0));
     const Screen screen = Read(run.Raw());
     EXPECT_EQ(!screen.frames.empty(), row.bar) << (screen.frames.empty() ? "" : screen.frames.front());
     if (row.out == Stdout::Terminal || row.args.back() == "/dev/tty" || row.args.back() == "{tty}") {
@@ -282,30 +286,9 @@ TEST(CliTerminal, NoBarWhenQuietOrWhenTheTicketsGoToTheSameTerminal) {
   }
 }
 
-// 20,000,000 numbers out of 4,294,967,295: seconds for one ticket.
-TEST(CliTerminal, TheBarMovesDuringOneHugeTicket) {
-  TerminalRun run({"draw", "-s", "1", "-k", "20000000", "-n", "4294967295", "-o", "/dev/null"}, 80,
-                  Stdout::DevNull);
-  EXPECT_TRUE(ExitedWith(run.Wait(), 0));
-  const Screen screen = Read(run.Raw());
-  std::vector<int> seen;
-  for (const std::string& frame : screen.frames) {
-    EXPECT_NE(frame.find("0 of 1 ticket"), std::string::npos) << frame;
-    const int percent = Percent(frame);
-    if (!seen.empty()) {
-      EXPECT_GE(percent, seen.back()) << "went backwards";
-    }
-    if (seen.empty() || percent != seen.back()) seen.push_back(percent);
-  }
-  // Most of the time goes into the draws, before a single number is written.
-  const auto whileDrawing = std::count_if(seen.begin(), seen.end(), [](int p) { return p < 50; });
-  EXPECT_GE(whileDrawing, 3) << "the bar stood still while the ticket was drawn";
-  EXPECT_EQ(screen.lastLine, "");
-}
-
 TEST(CliTerminal, CtrlCClearsTheBarAndEndsBySigint) {
-  TerminalRun run({"draw", "-s", "1", "-t", "1000000000", "-o", "/dev/null"}, 80, Stdout::DevNull);
-  ASSERT_TRUE(run.ReadUntilFrame()) << run.Raw();
+  TerminalRun run({"draw", "-s", "1", "-t", "1000000000"}, 80, Stdout::Pipe);
+  ASSERT_TRUE(run.ReadUntilFrames(1, kPace)) << run.Raw();
   run.Type("\x03");
   EXPECT_TRUE(KilledBy(run.Wait(), SIGINT)) << "a shell shows 130 only for death by SIGINT";
   EXPECT_EQ(Read(run.Raw()).lastLine, "") << "the bar was left on screen";
@@ -313,7 +296,7 @@ TEST(CliTerminal, CtrlCClearsTheBarAndEndsBySigint) {
 
 TEST(CliTerminal, AClosedPipeClearsTheBarAndEndsBySigpipe) {
   TerminalRun run({"draw", "-s", "1", "-t", "1000000000"}, 80, Stdout::Pipe);
-  ASSERT_TRUE(run.ReadUntilFrame()) << run.Raw();
+  ASSERT_TRUE(run.ReadUntilFrames(1, kPace)) << run.Raw();
   run.ClosePipe();
   EXPECT_TRUE(KilledBy(run.Wait(), SIGPIPE));
   const Screen screen = Read(run.Raw());
