@@ -233,7 +233,7 @@ TEST_F(ProgressTest, TheBarMovesDuringOneHugeTicket) {
     Progress progress(1, true, clock_, Fd());
     GeneratorSet generators;
     generators.Reseed(1);
-    const TicketSpec spec{200000, 4294967295u, GeneratorKind::Recommended, 1};
+    const TicketSpec spec{400000, 4294967295u, GeneratorKind::Recommended, 1};
     StreamTickets(generators, spec, kTextStyle, output, progress);
     progress.Finish();
     output.Close();
@@ -241,7 +241,7 @@ TEST_F(ProgressTest, TheBarMovesDuringOneHugeTicket) {
   {
     std::ifstream in(out, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 200000) << "the whole ticket went out";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 400000) << "the whole ticket went out";
     EXPECT_TRUE(text.ends_with("\r\n"));
   }
   std::filesystem::remove(out);
