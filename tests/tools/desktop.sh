@@ -4,6 +4,8 @@
 # sourcing script exits. $desktop_work is a scratch folder that goes too.
 #   start_desktop   Xvfb + openbox; exports DISPLAY
 #   start_wine      a booted Wine prefix with the dialogs' font; exports WINEPREFIX
+#   wait_framed WIN the window manager has framed the window and placed it
+# Waits are on the state needed, each with a generous ceiling.
 desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/numbrado-desktop.XXXXXX")
 desktop_pids=()
 desktop_wine=""
@@ -26,7 +28,16 @@ start_desktop() {
   export DISPLAY=":$(cat "$desktop_work/display")"
   openbox >/dev/null 2>&1 &
   desktop_pids+=($!)
-  sleep 0.5
+  # The window manager is there once it has claimed the root window.
+  timeout 30 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    sleep 0.02; done' || { echo "openbox did not start" >&2; return 1; }
+}
+
+# openbox sets the frame's extents on a window when it has framed it; the
+# window then stays where it is until someone moves it.
+wait_framed() {
+  timeout 30 bash -c "until xprop -id $1 _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; do sleep 0.02; done" ||
+    { echo "the window manager never framed window $1" >&2; return 1; }
 }
 
 start_wine() {
