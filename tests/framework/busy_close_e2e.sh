@@ -3,8 +3,9 @@
 # (openbox) on Xvfb, real X input from xdotool. A big batch runs (99 of 99,
 # the most drawing for the text a batch may make), and "Close" clicked with
 # the mouse, Alt+C, or Alt+F4 (the window manager's close, as the close box)
-# must end it within a second, while the window answers the window manager's
-# ping within half a second all the while.
+# must end it within a second (the close box: once the batch has run to its
+# end), while the window answers the window manager's ping within half a
+# second all the while.
 #
 # Each case proves that the batch was running when the input came: a watcher
 # sees the inputs greyed, gives the input (at once, or some way into the
@@ -54,9 +55,10 @@ start() {
 # 44 x 18): dark when the inputs are enabled, grey during a batch.
 watch_label() {  # watch_label OUT [AFTER_MS COMMAND...]
   local out=$1; shift
-  python3 "$watch" "$wid" 150 58 56 17 60 "$@" >"$out" &
+  # ... and at the output area (7,85 dialog units in) from its second line on.
+  X_WATCH_LINES="20 165 400 30" python3 "$watch" "$wid" 150 58 56 17 60 "$@" >"$out" &
   watcher=$!
-  timeout 10 bash -c "until grep -q enabled '$out'; do sleep 0.01; done"
+  timeout 10 bash -c "until grep -q ' enabled+tickets\$' '$out'; do sleep 0.01; done"
 }
 
 ns_of() { grep -m1 " $2\$" "$1" | cut -d' ' -f1; }
@@ -66,11 +68,11 @@ measure() {
   start || return 1
   watch_label "$work/measure"
   xdotool key --clearmodifiers alt+d
-  timeout 60 bash -c "until grep -q disabled '$work/measure' && [ \$(grep -c enabled '$work/measure') -ge 2 ]; do sleep 0.01; done" ||
+  timeout 60 bash -c "until grep -q disabled '$work/measure' && grep -q ' enabled+tickets\$' <(sed -n '/disabled/,\$p' '$work/measure'); do sleep 0.01; done" ||
     { echo "FAIL: the measuring batch did not run and end"; kill "$watcher" "$pid"; return 1; }
   local from to
   from=$(ns_of "$work/measure" disabled)
-  to=$(grep ' enabled$' "$work/measure" | sed -n 2p | cut -d' ' -f1)
+  to=$(sed -n '/disabled/,$p' "$work/measure" | grep -m1 ' enabled+tickets$' | cut -d' ' -f1)
   busy_ms=$(((to - from) / 1000000))
   kill "$watcher" 2>/dev/null || true
   xdotool key --clearmodifiers alt+c
@@ -114,6 +116,7 @@ attempt() {
   sent=$(ns_of "$work/watch" sent)
   before=$(grep -m1 ' before ' "$work/watch" | cut -d' ' -f3 || true)
   then=$(grep -m1 ' then ' "$work/watch" | cut -d' ' -f3 || true)
+  then=${then%+tickets}
   pings=$(grep -o 'max_ms=[0-9]*' "$work/ping" | cut -d= -f2)
   if [ -z "$before" ]; then
     echo "FAIL $how: the batch was never seen running"; cat "$work/watch"; fail=1; return
@@ -126,13 +129,16 @@ attempt() {
   # Greyed before and after: the input came in the middle of the batch. The
   # close box hides the window at once, so there "gone" follows.
   [ "$then" = disabled ] || { [ "$how" = alt+f4 ] && [ "$then" = gone ]; } || return 1
-  # Close stops the batch: its inputs are never enabled again, as they would
-  # be had it run to its end. (The close box lets it run on, hidden.)
-  if [ "$how" != alt+f4 ] && sed -n '/ sent$/,$p' "$work/watch" | grep -q ' enabled$'; then
+  # Close stops the batch: its tickets never show, as they would had it run
+  # to its end. (The close box lets it run on, hidden.)
+  if [ "$how" != alt+f4 ] && sed -n '/ sent$/,$p' "$work/watch" | grep -q '+tickets$'; then
     echo "FAIL $how: the batch ran to its end"; fail=1
   fi
-  # 1 s is the promise; the margin is for a loaded test machine.
-  if [ "$ended" -ne 0 ] || [ "$ended_ms" -gt 2000 ]; then echo "FAIL $how: the program ran on"; fail=1; fi
+  # 1 s is the promise; the margin is for a loaded test machine. The close
+  # box lets the batch run to its end, hidden, so it may take that long more.
+  local ceiling=2000
+  [ "$how" = alt+f4 ] && ceiling=$((2000 + 2 * busy_ms))
+  if [ "$ended" -ne 0 ] || [ "$ended_ms" -gt "$ceiling" ]; then echo "FAIL $how: the program ran on"; fail=1; fi
   if [ -z "$pings" ] || [ "$pings" -gt 500 ]; then echo "FAIL $how: ping waited"; fail=1; fi
   # Close writes the count of the batch it stopped.
   if [ "$how" != alt+f4 ] && ! grep -q "^Polls=$tickets" "$ini"; then

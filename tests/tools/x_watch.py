@@ -19,6 +19,7 @@ it needs nothing but libX11, for the Qt program and Wine's windows alike.
 """
 import ctypes
 import ctypes.util
+import os
 import subprocess
 import sys
 import time
@@ -54,12 +55,13 @@ INK = 80
 INK_PIXELS = 6
 
 
-def state(display, window, x, y, w, h):
+def ink(display, window, x, y, w, h):
+    """The dark pixels in the rectangle, or None when the window is gone."""
     image = xlib.XGetImage(display, window, x, y, w, h, ALL_PLANES, Z_PIXMAP)
     if not image:
-        return "gone"
+        return None
     img = image.contents
-    ink = 0
+    dark = 0
     if img.bits_per_pixel == 32:
         raw = ctypes.string_at(img.data, img.bytes_per_line * img.height)
         for row in range(img.height):
@@ -67,10 +69,27 @@ def state(display, window, x, y, w, h):
             for i in range(0, len(line), 4):
                 # B, G, R on a little-endian TrueColor visual
                 if (line[i] * 114 + line[i + 1] * 587 + line[i + 2] * 299) // 1000 < INK:
-                    ink += 1
+                    dark += 1
     xlib.XFree(img.data)
     xlib.XFree(image)
-    return "enabled" if ink >= INK_PIXELS else "disabled"
+    return dark
+
+
+LINES = [int(v) for v in os.environ.get("X_WATCH_LINES", "").split()]
+
+
+def state(display, window, x, y, w, h):
+    label = ink(display, window, x, y, w, h)
+    if label is None:
+        return "gone"
+    seen = "enabled" if label >= INK_PIXELS else "disabled"
+    # X_WATCH_LINES="X Y W H": a rectangle of the output area below its
+    # first line, inked only when tickets are shown (not "Generating...").
+    if LINES:
+        lines = ink(display, window, *LINES)
+        if lines is not None and lines >= INK_PIXELS:
+            seen += "+tickets"
+    return seen
 
 
 def main():
@@ -97,7 +116,7 @@ def main():
                 sent = True
         if seen == "gone":
             break
-        if command and due is None and seen == "disabled":
+        if command and due is None and seen.startswith("disabled"):
             due = time.monotonic() + after_ms / 1000
         if command and not sent and due is not None and time.monotonic() >= due:
             # One more look, right before: the input goes only into a batch
@@ -105,7 +124,7 @@ def main():
             before = time.clock_gettime_ns(time.CLOCK_REALTIME)
             seen = state(display, window, x, y, w, h)
             print(f"{before} before {seen}", flush=True)
-            if seen != "disabled":
+            if not seen.startswith("disabled"):
                 break
             subprocess.run(command, check=False)
             print(f"{time.clock_gettime_ns(time.CLOCK_REALTIME)} sent", flush=True)
