@@ -139,8 +139,8 @@ bool ProgressWanted(int outputFd) {
 
 Progress::Progress(std::uint64_t tickets, bool enabled, ProgressClock& clock, int errorFd)
     : tickets_(tickets), enabled_(enabled && tickets > 0), clock_(clock), nextDraw_(clock.Now() + kQuietStart) {
+  gErrorFd = errorFd;  // Say writes there even when no bar shows
   if (!enabled_) return;
-  gErrorFd = errorFd;
   // Only when the terminal cannot tell its width.
   if (const char* columns = std::getenv("COLUMNS"); columns != nullptr) {
     const long value = std::strtol(columns, nullptr, 10);

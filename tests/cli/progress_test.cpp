@@ -62,6 +62,7 @@ Screen Parse(const std::string& raw) {
       column = 0;
     } else if (raw[i] == '\n') {
       endPiece();
+      while (!line.empty() && line.back() == ' ') line.pop_back();  // as the console shows it
       screen.lines.push_back(line);
       line.clear();
       column = 0;
