@@ -76,9 +76,20 @@ def ink(display, window, x, y, w, h):
 
 
 LINES = [int(v) for v in os.environ.get("X_WATCH_LINES", "").split()]
+# X_WATCH_STATES=FILE: the states come from another watcher's lines in FILE
+# ("<ns> <state>", the last one holds), such as win_probe's, which asks the
+# Windows controls themselves.
+STATES = os.environ.get("X_WATCH_STATES") or None
 
 
 def state(display, window, x, y, w, h):
+    if STATES:
+        try:
+            with open(STATES) as f:
+                lines = f.read().split()
+            return lines[-1] if len(lines) >= 2 else "unknown"
+        except OSError:
+            return "unknown"
     label = ink(display, window, x, y, w, h)
     if label is None:
         return "gone"

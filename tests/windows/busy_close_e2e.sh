@@ -3,76 +3,79 @@
 # real window manager (openbox) on Xvfb, real X input from xdotool. A big
 # batch runs (100,000 tickets, drawn and then filled into the output area);
 # "Close" clicked with the mouse, Alt+C, and Alt+F4 (the window manager's
-# close, as the close box) must end the program within a second, and the
-# window must answer another process's SendMessage and the window manager's
-# ping within half a second all the while.
+# close, as the close box) must end the program within a second (the close
+# box: once the batch has run to its end), and the window must answer
+# another process's SendMessage and the window manager's ping within half a
+# second all the while. Each case proves that the batch was running when the
+# input came (tests/tools/busy_close.sh).
 #
-# usage: busy_close_e2e.sh NUMBRADO_EXE WIN_PROBE_EXE WM_PING_PY
+# usage: busy_close_e2e.sh NUMBRADO_EXE WIN_PROBE_EXE WM_PING_PY X_WATCH_PY
 # Exit 77 (skipped) when a tool is missing.
 set -euo pipefail
-exe=$(realpath "$1") probe=$(realpath "$2") ping=$(realpath "$3")
-for tool in Xvfb openbox xdotool wine wineboot python3; do
+exe=$(realpath "$1") probe=$(realpath "$2") ping=$(realpath "$3") watch=$(realpath "$4")
+for tool in Xvfb openbox xdotool xwininfo xprop wine wineboot python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-. "$(dirname "$(realpath "$0")")/../tools/desktop.sh"
+# Another process's SendMessage, every 20 ms, all the while.
+answers_start() {
+  wine "$probe" watch 60000 >"$work/answers" &
+  answerer=$!
+  timeout 30 bash -c "until grep -q watching '$work/answers'; do sleep 0.01; done"
+}
+answers_stop() { wait "$answerer" || true; }
+answers_report() { echo "; SendMessage answered within $(grep -o 'max_ms=[0-9]*' "$work/answers" | cut -d= -f2) ms"; }
+answers_check() {
+  local answers
+  answers=$(grep -o 'max_ms=[0-9]*' "$work/answers" | cut -d= -f2)
+  if [ -z "$answers" ] || [ "$answers" -gt 500 ]; then echo "FAIL $1: SendMessage waited"; fail=1; fi
+}
+
+# The controls' states, asked of the controls themselves from another process.
+states_start() { wine "$probe" states 120000 >"$1" & }
+
+tools=$(dirname "$(realpath "$0")")/../tools
+. "$tools/desktop.sh"
+. "$tools/busy_close.sh"
 work=$desktop_work
 start_desktop
 start_wine
 key='HKCU\Software\Quillmoor\Numbrado'
+# 100,000 tickets of the stored lottery: the most text a Windows batch may make.
+tickets=100000
 
-fail=0
-# One run: starts with Polls=100000, draws again with Alt+D, waits DELAY,
-# closes with HOW; checks the time to the end and the answers meanwhile.
-run() {
-  local how=$1 delay=$2
-  wine reg add "$key" /v Polls /t REG_DWORD /d 100000 /f >/dev/null 2>&1
-  local started=$SECONDS
+start_program() {
+  wine reg add "$key" /v Polls /t REG_DWORD /d "$tickets" /f >/dev/null 2>&1
   wine "$exe" >/dev/null 2>&1 &
-  local pid=$!
-  if ! wine "$probe" find 60000 >/dev/null; then
-    echo "FAIL $how: no Sortilex window"; fail=1; kill $pid; return
-  fi
-  local shown=$((SECONDS - started))
-  local wid
-  wid=$(xdotool search --name '^Sortilex$' | head -1)
-  read -r cx cy cw ch < <(wine "$probe" rect 1 | tr -d '\r')
+  pid=$!
+  wine "$probe" find 60000 >/dev/null || { echo "FAIL: no Sortilex window"; kill "$pid"; return 1; }
+  wid=$(xdotool search --onlyvisible --name '^Sortilex$' | head -1)
+  wait_framed "$wid"
   xdotool windowactivate --sync "$wid" 2>/dev/null || true
-  wine "$probe" watch 60000 >"$work/watch" &
-  local watch=$!
-  python3 "$ping" "$wid" 60 >"$work/ping" &
-  local pinger=$!
-  sleep 0.5
-  xdotool key --clearmodifiers alt+d
-  sleep "$delay"
-  local output
-  output=$(wine "$probe" text 1001 | tr -d '\r' | head -c 13)
-  local t0 t1
-  t0=$(date +%s%N)
-  case $how in
-    click) xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1 ;;
-    alt+c) xdotool key --clearmodifiers alt+c ;;
-    alt+f4) xdotool key --clearmodifiers alt+F4 ;;
-  esac
-  for _ in $(seq 600); do kill -0 $pid 2>/dev/null || break; sleep 0.02; done
-  t1=$(date +%s%N)
-  local ended_ms=$(((t1 - t0) / 1000000))
-  if kill -0 $pid 2>/dev/null; then kill $pid; fi
-  wait $watch $pinger || true
-  local answers pings
-  answers=$(grep -o 'max_ms=[0-9]*' "$work/watch" | cut -d= -f2)
-  pings=$(grep -o 'max_ms=[0-9]*' "$work/ping" | cut -d= -f2)
-  echo "$how after ${delay}s (output then: '$output'): window shown after ${shown}s," \
-       "ended ${ended_ms} ms after the input; SendMessage answered within ${answers:-?} ms," \
-       "pings within ${pings:-?} ms"
-  # 1 s is the promise; the margin is for a loaded test machine.
-  if [ "$ended_ms" -gt 2000 ]; then echo "FAIL $how: the program ran on"; fail=1; fi
-  if [ -z "$answers" ] || [ "$answers" -gt 500 ]; then echo "FAIL $how: SendMessage waited"; fail=1; fi
-  if [ -z "$pings" ] || [ "$pings" -gt 500 ]; then echo "FAIL $how: ping waited"; fail=1; fi
+  local X Y bx by bw bh ox oy ow
+  X=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left X: *//p')
+  Y=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left Y: *//p')
+  # Screen rectangles of "Do it now!" (1004), the output area (1001) and "Close" (1).
+  read -r bx by bw bh < <(wine "$probe" rect 1004 | tr -d '\r')
+  read -r ox oy ow _ < <(wine "$probe" rect 1001 | tr -d '\r')
+  read -r cx cy cw ch < <(wine "$probe" rect 1 | tr -d '\r')
+  label="$((bx - X + 6)) $((by - Y + 5)) $((bw - 12)) $((bh - 10))"
+  lines="$((ox - X + 6)) $((oy - Y + 18)) $((ow - 30)) 24"
 }
 
-run click 0.05
-run click 1
-run alt+c 2
-run alt+f4 1
+close_input() {
+  case $1 in
+    click) echo xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1 ;;
+    alt+c) echo xdotool key --clearmodifiers alt+c ;;
+    alt+f4) echo xdotool key --clearmodifiers alt+F4 ;;
+  esac
+}
+
+count_written() { wine reg query "$key" /v Polls 2>/dev/null | tr -d '\r' | grep -qi "0x$(printf '%x' "$tickets")\$"; }
+
+measure_batch || exit 1
+close_during_batch click 0
+close_during_batch click 0.4
+close_during_batch alt+c 0.2
+close_during_batch alt+f4 0.2
 exit $fail

@@ -8,9 +8,15 @@
 //   win_probe text ID               text of control ID (first 200 characters)
 //   win_probe dump ID               the whole text of control ID, to stdout
 //   win_probe length ID             how many characters control ID holds
-//   win_probe watch DURATION_MS     sends WM_NULL every 20 ms until the window is
-//                                   gone or the time is up; prints the longest
-//                                   wait: "answers max_ms=N samples=M gone=0|1"
+//   win_probe states DURATION_MS    prints "<unix ns> enabled|disabled[+tickets:HEAD]|gone"
+//                                   whenever the picker's state changes: "Do it now!"
+//                                   enabled or not, and tickets (not "Generating...")
+//                                   in the output area, HEAD the head of their first
+//                                   line; until the window is gone
+//   win_probe watch DURATION_MS     prints "watching", then sends WM_NULL every 20 ms
+//                                   until the window is gone or the time is up;
+//                                   prints the longest wait:
+//                                   "answers max_ms=N samples=M gone=0|1"
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -42,7 +48,7 @@ HWND WaitForPicker(int timeoutMs) {
 }
 
 int Usage() {
-  std::fputs("usage: win_probe find [MS] | rect ID | text ID | dump ID | length ID | watch MS\n", stderr);
+  std::fputs("usage: win_probe find [MS] | rect ID | text ID | dump ID | length ID | states MS | watch MS\n", stderr);
   return 2;
 }
 
@@ -104,7 +110,41 @@ int main(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
+  if (command == "states") {
+    const auto end = Clock::now() + std::chrono::milliseconds(arg);
+    std::string last;
+    while (Clock::now() < end) {
+      FILETIME now;
+      GetSystemTimePreciseAsFileTime(&now);
+      const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+      const unsigned long long unixNs = (ticks - 116444736000000000ull) * 100;
+      std::string state = "gone";
+      if (IsWindow(picker)) {
+        state = IsWindowEnabled(GetDlgItem(picker, 1004)) ? "enabled" : "disabled";
+        char text[25] = {};
+        DWORD_PTR copied = 0;
+        if (SendMessageTimeoutA(GetDlgItem(picker, 1001), WM_GETTEXT, sizeof text,
+                                reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 100, &copied) &&
+            text[0] >= '0' && text[0] <= '9') {
+          // Which tickets: the head of the first line, blanks made visible.
+          std::string head(text, std::strcspn(text, "\r\n"));
+          for (char& c : head) c = c == '\t' || c == ' ' ? '_' : c;
+          state += "+tickets:" + head;
+        }
+      }
+      if (state != last) {
+        std::printf("%llu %s\n", unixNs, state.c_str());
+        std::fflush(stdout);
+        last = state;
+      }
+      if (state == "gone") break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return 0;
+  }
   if (command == "watch") {
+    std::puts("watching");  // a test may wait for this before it acts
+    std::fflush(stdout);
     const auto end = Clock::now() + std::chrono::milliseconds(arg);
     double worst = 0;
     int samples = 0;
