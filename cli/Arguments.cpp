@@ -167,4 +167,12 @@ TicketShape ChooseTicketShape(std::optional<std::uint32_t> lottery,
   return shape;
 }
 
+Format ParseFormat(std::string_view text, bool csvAllowed) {
+  if (text == "text") return Format::Text;
+  if (text == "json") return Format::Json;
+  if (text == "csv" && csvAllowed) return Format::Csv;
+  throw UsageError("--format: unknown format " + Quoted(text) +
+                   (csvAllowed ? " (text, csv or json)" : " (text or json)"));
+}
+
 }  // namespace numbrado::cli

@@ -46,6 +46,12 @@ TicketShape ChooseTicketShape(std::optional<std::uint32_t> lottery,
                               std::optional<std::uint32_t> picks,
                               std::optional<std::uint32_t> pool);
 
+// An output format, as --format names it.
+enum class Format { Text, Csv, Json };
+
+// The --format value; csv only where `csvAllowed`. Throws UsageError.
+Format ParseFormat(std::string_view text, bool csvAllowed);
+
 // The user's text made safe for a one-line message: control characters
 // replaced, long texts shortened.
 std::string Quoted(std::string_view text);

@@ -148,8 +148,6 @@ constexpr std::string_view kLotteriesHelp =
     "  -f, --format=FORMAT  text (the default) or json\n"
     "  -h, --help           display this help and exit\n";
 
-enum class Format { Text, Csv, Json };
-
 
 struct GeneratorOption {
   std::string_view name;
@@ -165,14 +163,6 @@ void WriteAll(std::string_view text) {
   Output out;
   out.Append(text);
   out.Close();
-}
-
-Format ParseFormat(std::string_view text, bool csvAllowed) {
-  if (text == "text") return Format::Text;
-  if (text == "json") return Format::Json;
-  if (text == "csv" && csvAllowed) return Format::Csv;
-  throw UsageError("--format: unknown format " + Quoted(text) +
-                   (csvAllowed ? " (text, csv or json)" : " (text or json)"));
 }
 
 const GeneratorOption& ParseGenerator(std::string_view text) {

@@ -1,0 +1,76 @@
+#include "Matcher.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace numbrado::cli {
+namespace {
+
+std::string ShownNumber(std::uint64_t value) {
+  return value >= kNumberCap ? std::string("a number above 4294967295") : std::to_string(value);
+}
+
+}  // namespace
+
+Matcher::Matcher(std::uint32_t picks, std::uint32_t pool, std::span<const std::uint32_t> draw)
+    : picks_(picks), pool_(pool), small_(pool <= kBitSetPool) {
+  if (small_) {
+    for (std::uint32_t n : draw) drawBits_[(n - 1) >> 6] |= std::uint64_t{1} << ((n - 1) & 63);
+  } else {
+    sortedDraw_.assign(draw.begin(), draw.end());
+    std::sort(sortedDraw_.begin(), sortedDraw_.end());
+  }
+}
+
+std::uint32_t Matcher::Match(std::span<const std::uint64_t> numbers, std::string& why) {
+  std::array<std::uint64_t, kBitSetPool / 64> seen{};
+  ticket_.clear();
+  for (std::uint64_t value : numbers) {
+    if (value < 1 || value > pool_) {
+      why = ShownNumber(value) + " is outside 1.." + std::to_string(pool_);
+      return 0;
+    }
+    const auto n = static_cast<std::uint32_t>(value);
+    if (small_) {
+      std::uint64_t& word = seen[(n - 1) >> 6];
+      const std::uint64_t bit = std::uint64_t{1} << ((n - 1) & 63);
+      if ((word & bit) != 0) {
+        why = std::to_string(n) + " is repeated";
+        return 0;
+      }
+      word |= bit;
+    } else {
+      ticket_.push_back(n);
+    }
+  }
+  if (numbers.size() != picks_) {
+    why = std::to_string(numbers.size()) + (numbers.size() == 1 ? " number" : " numbers") + ", expected " +
+          std::to_string(picks_);
+    return 0;
+  }
+  std::uint32_t matches = 0;
+  if (small_) {
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      matches += static_cast<std::uint32_t>(std::popcount(seen[i] & drawBits_[i]));
+    }
+    return matches;
+  }
+  std::sort(ticket_.begin(), ticket_.end());
+  for (std::size_t i = 0; i < ticket_.size(); ++i) {
+    if (i > 0 && ticket_[i] == ticket_[i - 1]) {
+      why = std::to_string(ticket_[i]) + " is repeated";
+      return 0;
+    }
+    if (std::binary_search(sortedDraw_.begin(), sortedDraw_.end(), ticket_[i])) ++matches;
+  }
+  return matches;
+}
+
+std::string Matcher::WhyBadDraw(std::uint32_t picks, std::uint32_t pool, std::span<const std::uint64_t> numbers) {
+  Matcher check(picks, pool, {});
+  std::string why;
+  check.Match(numbers, why);
+  return why;
+}
+
+}  // namespace numbrado::cli

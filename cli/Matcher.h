@@ -1,0 +1,40 @@
+// One ticket's numbers against the draw: checked (range, repeats, count)
+// and their matches counted.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace numbrado::cli {
+
+// A number as read from a ticket: the digits' value, capped here so that a
+// long run of digits cannot overflow.
+inline constexpr std::uint64_t kNumberCap = std::uint64_t{1} << 33;
+
+class Matcher {
+ public:
+  // `draw` holds distinct numbers of 1..pool.
+  Matcher(std::uint32_t picks, std::uint32_t pool, std::span<const std::uint32_t> draw);
+
+  // How many of `numbers` were drawn; or a fault (a number outside
+  // 1..pool, a number twice, the wrong count) in `why`.
+  std::uint32_t Match(std::span<const std::uint64_t> numbers, std::string& why);
+
+  // The same checks for the draw itself: the fault, or an empty string.
+  static std::string WhyBadDraw(std::uint32_t picks, std::uint32_t pool,
+                                std::span<const std::uint64_t> numbers);
+
+ private:
+  // A pool up to this size is held in a bit set, a larger one searched.
+  static constexpr std::uint32_t kBitSetPool = 256;
+
+  std::uint32_t picks_, pool_;
+  bool small_;
+  std::array<std::uint64_t, kBitSetPool / 64> drawBits_{};
+  std::vector<std::uint32_t> sortedDraw_, ticket_;
+};
+
+}  // namespace numbrado::cli
