@@ -175,4 +175,10 @@ Format ParseFormat(std::string_view text, bool csvAllowed) {
                    (csvAllowed ? " (text, csv or json)" : " (text or json)"));
 }
 
+std::string WithCommas(std::uint64_t v) {
+  std::string digits = std::to_string(v);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+  return digits;
+}
+
 }  // namespace numbrado::cli

@@ -52,6 +52,9 @@ enum class Format { Text, Csv, Json };
 // The --format value; csv only where `csvAllowed`. Throws UsageError.
 Format ParseFormat(std::string_view text, bool csvAllowed);
 
+// v with commas between groups of three digits: 1,000,000.
+std::string WithCommas(std::uint64_t v);
+
 // The user's text made safe for a one-line message: control characters
 // replaced, long texts shortened.
 std::string Quoted(std::string_view text);

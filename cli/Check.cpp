@@ -94,7 +94,7 @@ int RunCheck(std::span<const std::string_view> args) {
   if (request.each) each.emplace();
 
   Matcher matcher(request.picks, request.pool, request.draw);
-  const std::unique_ptr<TicketReader> reader = OpenTicketReader(input);
+  const std::unique_ptr<TicketReader> reader = OpenTicketReader(input, {request.picks, request.pool});
   std::vector<std::uint64_t> counts(std::size_t{request.picks} + 1, 0);
   std::uint64_t tickets = 0;
   Ticket ticket;

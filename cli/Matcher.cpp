@@ -7,7 +7,7 @@ namespace numbrado::cli {
 namespace {
 
 std::string ShownNumber(std::uint64_t value) {
-  return value >= kNumberCap ? std::string("a number above 4294967295") : std::to_string(value);
+  return value >= kNumberCap ? std::string("a number of more than ten digits") : std::to_string(value);
 }
 
 }  // namespace

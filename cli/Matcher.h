@@ -11,8 +11,9 @@
 namespace numbrado::cli {
 
 // A number as read from a ticket: the digits' value, capped here so that a
-// long run of digits cannot overflow.
-inline constexpr std::uint64_t kNumberCap = std::uint64_t{1} << 33;
+// long run of digits cannot overflow. Below the cap every value is exact,
+// so only a number of more than ten digits meets it.
+inline constexpr std::uint64_t kNumberCap = 10'000'000'000;
 
 class Matcher {
  public:

@@ -49,6 +49,9 @@ void Output::Append(std::string_view text) {
 
 void Output::Flush() {
   if (used_ == 0) return;
+  // Told before the first bytes go out: a reader that stops after them
+  // (| head -1) has still been told.
+  Begun();
 #ifdef _WIN32
   // Straight to the handle: the C runtime can lose both the system's error
   // and how much of the block went out (Wine's says EINVAL for a pipe
@@ -71,7 +74,6 @@ void Output::Flush() {
   if (written != used_) Fail();
 #endif
   used_ = 0;
-  Begun();
 }
 
 void Output::Begun() {

@@ -56,8 +56,8 @@ class Output {
 
   // The descriptor written to, for telling where the output goes.
   int Descriptor() const { return stream_.Descriptor(); }
-  // Called once, when the first bytes have been written, or at Close when
-  // there were none: only then has the output really begun.
+  // Called once, just before the first bytes are written, or at Close when
+  // there were none: only then does the output really begin.
   void OnFirstWrite(std::function<void()> call) { onFirstWrite_ = std::move(call); }
 
   // The decimal digits of v at p (no sign, no padding); gives the end.

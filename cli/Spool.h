@@ -2,6 +2,7 @@
 // proved good (check --each): a bad ticket at the end leaves stdout empty.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ class Spool {
   std::FILE* file_ = nullptr;
   std::string buffer_;
   std::size_t used_ = 0;
+  std::uint64_t spooled_ = 0;  // bytes written to the file
 };
 
 }  // namespace numbrado::cli

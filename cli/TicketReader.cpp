@@ -24,12 +24,35 @@ bool BlockInput::Refill() {
   return end_ > 0;
 }
 
+std::uint64_t TicketLimits::MaxLineBytes() const {
+  std::uint64_t digits = 1;
+  for (std::uint32_t n = pool; n >= 10; n /= 10) ++digits;
+  return std::uint64_t{picks} * (digits + 1) + 1;
+}
+
 namespace {
+
+// Whether c (a byte, or -1 at the end) is one of `set`; the end and NUL
+// never are.
+bool IsOneOf(int c, std::string_view set) {
+  return c > 0 && set.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// What came before the first byte that is not blank space, told again to
+// the line reader once the input proved not to be JSON: the blank lines
+// ("" or "\r", empty tickets), then the first other line, whole or begun.
+struct Prelude {
+  std::uint64_t emptyLines = 0;
+  std::string line;            // at most one byte past the longest line
+  bool lineComplete = false;   // it had its line feed
+};
 
 // The base of both readers: where a fault is, and how it is told.
 class ReaderBase : public TicketReader {
  public:
-  explicit ReaderBase(BlockInput& input) : input_(input) {}
+  ReaderBase(BlockInput& input, const TicketLimits& limits) : input_(input), limits_(limits) {}
   std::string Where() const override {
     std::string where = "line " + std::to_string(line_);
     if (json_) where += ": ticket " + std::to_string(tickets_);
@@ -47,6 +70,7 @@ class ReaderBase : public TicketReader {
   }
 
   BlockInput& input_;
+  TicketLimits limits_;
   std::uint64_t line_ = 0;
   std::uint64_t tickets_ = 0;
   bool json_ = false;
@@ -55,13 +79,32 @@ class ReaderBase : public TicketReader {
 // Text and csv: one ticket a line, numbers followed by tabs or commas.
 class LineReader : public ReaderBase {
  public:
-  using ReaderBase::ReaderBase;
+  LineReader(BlockInput& input, const TicketLimits& limits, Prelude prelude)
+      : ReaderBase(input, limits), maxLine_(limits.MaxLineBytes()), prelude_(std::move(prelude)) {}
 
   bool Next(Ticket& ticket) override {
+    if (prelude_.emptyLines > 0) {
+      --prelude_.emptyLines;
+      ++line_;
+      Parse({}, ticket);
+      return true;
+    }
     carry_.clear();
+    if (!prelude_.line.empty() || prelude_.lineComplete) {
+      carry_.swap(prelude_.line);
+      CheckLength();
+      if (prelude_.lineComplete) {
+        prelude_.lineComplete = false;
+        ++line_;
+        Parse(carry_, ticket);
+        return true;
+      }
+    }
     while (input_.Peek() >= 0) {
       const std::string_view block = input_.Block();
-      const std::size_t at = block.find('\n');
+      // No need to look further than the longest line for its end.
+      const std::string_view window = block.substr(0, maxLine_ - carry_.size() + 1);
+      const std::size_t at = window.find('\n');
       if (at != std::string_view::npos) {
         input_.Skip(at + 1);
         ++line_;
@@ -73,8 +116,9 @@ class LineReader : public ReaderBase {
         }
         return true;
       }
-      carry_.append(block);  // a line split between two blocks
-      input_.Skip(block.size());
+      carry_.append(window);  // a line split between two blocks
+      input_.Skip(window.size());
+      CheckLength();
     }
     if (carry_.empty()) return false;
     ++line_;  // the last line without its line end
@@ -107,6 +151,17 @@ class LineReader : public ReaderBase {
     ++tickets_;
   }
 
+  // Refuses the line being read once it has grown longer than any ticket
+  // line can be.
+  void CheckLength() const {
+    if (carry_.size() <= maxLine_) return;
+    throw RunError("line " + std::to_string(line_ + 1) + ": longer than any ticket of " +
+                   std::to_string(limits_.picks) + " of " + std::to_string(limits_.pool) + " can be (" +
+                   std::to_string(maxLine_) + " bytes)");
+  }
+
+  std::uint64_t maxLine_;
+  Prelude prelude_;
   std::string carry_;
 };
 
@@ -114,9 +169,10 @@ class LineReader : public ReaderBase {
 // member is skipped.
 class JsonReader : public ReaderBase {
  public:
-  explicit JsonReader(BlockInput& input) : ReaderBase(input) {
+  // `line` is the line of the input's first byte not yet read.
+  JsonReader(BlockInput& input, const TicketLimits& limits, std::uint64_t line) : ReaderBase(input, limits) {
     json_ = true;
-    line_ = 1;
+    line_ = line;
   }
 
   bool Next(Ticket& ticket) override {
@@ -145,6 +201,11 @@ class JsonReader : public ReaderBase {
     return -1;
   }
 
+  // A byte of a number, true, false or null.
+  static bool IsScalar(int c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsOneOf(c, "+-.");
+  }
+
   static std::string Shown(int c) {
     if (c < 0) return "the end of the input";
     return Quoted(std::string(1, static_cast<char>(c)));
@@ -171,7 +232,7 @@ class JsonReader : public ReaderBase {
   }
 
   void SkipValue() {
-    int depth = 0;
+    std::uint64_t depth = 0;
     do {
       int c = SkipSpace();
       if (c < 0) Fail("the input ends inside the JSON object");
@@ -187,8 +248,10 @@ class JsonReader : public ReaderBase {
       } else if (c == ',' || c == ':') {
         if (depth == 0) Fail("expected a value, got " + Shown(c));
         input_.Get();
+      } else if (IsScalar(c)) {
+        while (IsScalar(input_.Peek())) input_.Get();
       } else {
-        while ((c = input_.Peek()) >= 0 && std::strchr(" \t\r\n,:]}[{\"", c) == nullptr) input_.Get();
+        Fail("unexpected " + Shown(c) + " in the JSON object");
       }
     } while (depth > 0);
   }
@@ -251,11 +314,12 @@ class JsonReader : public ReaderBase {
       ++tickets_;
       return;
     }
+    std::uint64_t count = 0;
     for (;;) {
       int c = SkipSpace();
       if (c < '0' || c > '9') {
         std::string word;
-        while ((c = input_.Peek()) >= 0 && std::strchr(" \t\r\n,]", c) == nullptr && word.size() < 41) {
+        while ((c = input_.Peek()) >= 0 && !IsOneOf(c, " \t\r\n,]") && word.size() < 41) {
           word += static_cast<char>(input_.Get());
         }
         FailTicket(word.empty() ? "expected a number, got " + Shown(c) : Quoted(word) + " is not a number");
@@ -265,12 +329,16 @@ class JsonReader : public ReaderBase {
         value = std::min(value * 10 + static_cast<std::uint64_t>(c - '0'), kNumberCap);
         input_.Get();
       }
-      if (c >= 0 && std::strchr(" \t\r\n,]", c) == nullptr) FailTicket(Shown(c) + " after a number");
-      ticket.numbers.push_back(value);
+      if (c >= 0 && !IsOneOf(c, " \t\r\n,]")) FailTicket(Shown(c) + " after a number");
+      // Past the picks only counted, for the message.
+      if (++count <= limits_.picks) ticket.numbers.push_back(value);
       c = SkipSpace();
       input_.Get();
       if (c == ']') break;
       if (c != ',') FailTicket("expected ',' or ']', got " + Shown(c));
+    }
+    if (count > limits_.picks) {
+      FailTicket(std::to_string(count) + " numbers, expected " + std::to_string(limits_.picks));
     }
     ++tickets_;
   }
@@ -280,18 +348,38 @@ class JsonReader : public ReaderBase {
 
 }  // namespace
 
-std::unique_ptr<TicketReader> OpenTicketReader(BlockInput& input) {
-  // JSON starts with '{'; text and csv with a number (or an empty ticket).
-  for (int c; (c = input.Peek()) >= 0;) {
-    if (c == '{') return std::make_unique<JsonReader>(input);
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
-    // Blank space first: only JSON may have it; decide on the whole block.
+std::unique_ptr<TicketReader> OpenTicketReader(BlockInput& input, const TicketLimits& limits) {
+  // JSON starts with '{', after any blank space; text and csv with a number
+  // (or an empty ticket). The blank space is read, not kept: the lines of
+  // it that matter to the line reader are.
+  const std::uint64_t keep = limits.MaxLineBytes() + 1;
+  Prelude prelude;
+  bool recording = true;  // until the first line that is not an empty ticket
+  std::uint64_t newlines = 0;
+  for (;;) {
     const std::string_view block = input.Block();
-    const std::size_t first = block.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && block[first] == '{') return std::make_unique<JsonReader>(input);
-    break;
+    std::size_t i = 0;
+    while (i < block.size() && IsBlank(static_cast<unsigned char>(block[i]))) {
+      const char c = block[i++];
+      if (c == '\n') {
+        ++newlines;
+        if (!recording) continue;
+        if (prelude.line.empty() || prelude.line == "\r") {
+          ++prelude.emptyLines;
+          prelude.line.clear();
+        } else {
+          prelude.lineComplete = true;
+          recording = false;
+        }
+      } else if (recording && prelude.line.size() < keep) {
+        prelude.line += c;
+      }
+    }
+    input.Skip(i);
+    if (i < block.size() || input.Peek() < 0) break;
   }
-  return std::make_unique<LineReader>(input);
+  if (input.Peek() == '{') return std::make_unique<JsonReader>(input, limits, newlines + 1);
+  return std::make_unique<LineReader>(input, limits, std::move(prelude));
 }
 
 }  // namespace numbrado::cli

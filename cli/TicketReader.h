@@ -48,6 +48,16 @@ struct Ticket {
   std::vector<std::uint64_t> numbers;
 };
 
+// What a ticket of the asked shape can be: input that cannot be one is
+// refused as soon as it is seen, so memory stays small whatever comes.
+struct TicketLimits {
+  std::uint32_t picks;
+  std::uint32_t pool;
+  // The longest line such a ticket can have: every number as long as the
+  // pool's, each with a separator, and a CR.
+  std::uint64_t MaxLineBytes() const;
+};
+
 class TicketReader {
  public:
   virtual ~TicketReader() = default;
@@ -60,7 +70,7 @@ class TicketReader {
 };
 
 // The reader for what `input` holds: JSON when it starts with '{' (after
-// blank space), otherwise lines of text or csv.
-std::unique_ptr<TicketReader> OpenTicketReader(BlockInput& input);
+// any amount of blank space), otherwise lines of text or csv.
+std::unique_ptr<TicketReader> OpenTicketReader(BlockInput& input, const TicketLimits& limits);
 
 }  // namespace numbrado::cli

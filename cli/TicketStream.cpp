@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Arguments.h"
 #include "TicketBatch.h"
 
 namespace numbrado::cli {
@@ -124,7 +125,7 @@ class SeenTickets {
 std::string WhyUniqueBatchRefused(std::uint32_t picks, std::uint32_t pool, GeneratorKind kind,
                                   std::uint32_t tickets) {
   if (tickets > kMaxUniqueTickets) {
-    return "--unique draws at most 1,000,000 tickets, not " + std::to_string(tickets);
+    return "--unique draws at most " + WithCommas(kMaxUniqueTickets) + " tickets, not " + std::to_string(tickets);
   }
   // C(reach, picks), computed only as far as it passes `tickets`.
   const std::uint64_t reach = ReachableNumbers(kind, pool);
@@ -135,8 +136,14 @@ std::string WhyUniqueBatchRefused(std::uint32_t picks, std::uint32_t pool, Gener
     distinct = distinct * (reach - k + i) / i;  // below 2^24 * 2^32 before dividing
   }
   if (distinct >= tickets) return {};
-  return "--unique: only " + std::to_string(distinct) + " different tickets of " + std::to_string(picks) +
-         " of " + std::to_string(pool) + " exist, fewer than the " + std::to_string(tickets) + " asked for";
+  const std::string shape = std::to_string(picks) + " of " + std::to_string(pool);
+  const std::string fewer = ", fewer than the " + std::to_string(tickets) + " asked for";
+  if (reach < pool) {
+    return "--unique: this generator gives only " + std::to_string(reach) + " different numbers of 1.." +
+           std::to_string(pool) + ", so only " + std::to_string(distinct) + " different tickets of " + shape + fewer;
+  }
+  return "--unique: only " + std::to_string(distinct) + (distinct == 1 ? " ticket of " : " different tickets of ") +
+         shape + (distinct == 1 ? " exists" : " exist") + fewer;
 }
 
 void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle& style,
