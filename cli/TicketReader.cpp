@@ -7,17 +7,16 @@
 #include "Arguments.h"
 #include "Errors.h"
 #include "Matcher.h"
-#include "NamedStream.h"
 
 namespace numbrado::cli {
 
-BlockInput::BlockInput(std::FILE* file, std::string name)
-    : file_(file), name_(std::move(name)), data_(new char[kBlockBytes]) {}
+BlockInput::BlockInput(std::FILE* file, std::string name, std::size_t blockBytes)
+    : file_(file), name_(std::move(name)), blockBytes_(blockBytes), data_(new char[blockBytes]) {}
 
 bool BlockInput::Refill() {
   pos_ = 0;
   errno = 0;
-  end_ = std::fread(data_.get(), 1, kBlockBytes, file_);
+  end_ = std::fread(data_.get(), 1, blockBytes_, file_);
   if (end_ == 0 && std::ferror(file_)) {
     throw RunError("cannot read " + name_ + ": " + (errno != 0 ? std::strerror(errno) : "read failed"));
   }

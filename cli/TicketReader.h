@@ -9,13 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "NamedStream.h"
+
 namespace numbrado::cli {
 
-// An input read in blocks of kBlockBytes.
+// An input read in blocks (of kBlockBytes, unless a test asks for small
+// ones to find the seams between them).
 class BlockInput {
  public:
   // `name` is what messages call the input.
-  BlockInput(std::FILE* file, std::string name);
+  BlockInput(std::FILE* file, std::string name, std::size_t blockBytes = kBlockBytes);
   BlockInput(const BlockInput&) = delete;
   BlockInput& operator=(const BlockInput&) = delete;
 
@@ -38,6 +41,7 @@ class BlockInput {
  private:
   std::FILE* file_;
   std::string name_;
+  std::size_t blockBytes_;
   std::unique_ptr<char[]> data_;
   std::size_t pos_ = 0, end_ = 0;
 };
