@@ -22,13 +22,33 @@ class Matcher {
 
   // How many of `numbers` were drawn; or a fault (a number outside
   // 1..pool, a number twice, the wrong count) in `why`.
-  std::uint32_t Match(std::span<const std::uint64_t> numbers, std::string& why);
+  std::uint32_t Match(std::span<const std::uint64_t> numbers, std::string& why) {
+    return pool_ <= 64 ? MatchInWord(numbers, why) : MatchWide(numbers, why);
+  }
 
   // The same checks for the draw itself: the fault, or an empty string.
   static std::string WhyBadDraw(std::uint32_t picks, std::uint32_t pool,
                                 std::span<const std::uint64_t> numbers);
 
  private:
+  // Most lotteries: the ticket's set of numbers in one register.
+  std::uint32_t MatchInWord(std::span<const std::uint64_t> numbers, std::string& why) const {
+    const std::uint64_t drawn = drawBits_[0];
+    std::uint64_t seen = 0, matches = 0;
+    for (std::uint64_t value : numbers) {
+      if (value - 1 >= pool_) return Fault(numbers, why);  // 0 wraps round to the top
+      const std::uint64_t bit = std::uint64_t{1} << (value - 1);
+      if ((seen & bit) != 0) return Fault(numbers, why);
+      seen |= bit;
+      matches += (drawn >> (value - 1)) & 1;
+    }
+    if (numbers.size() != picks_) return Fault(numbers, why);
+    return static_cast<std::uint32_t>(matches);
+  }
+  std::uint32_t MatchWide(std::span<const std::uint64_t> numbers, std::string& why);
+  // Words the fault of a ticket of a pool of at most 64 numbers; gives 0.
+  std::uint32_t Fault(std::span<const std::uint64_t> numbers, std::string& why) const;
+
   // A pool up to this size is held in a bit set, a larger one searched.
   static constexpr std::uint32_t kBitSetPool = 256;
 

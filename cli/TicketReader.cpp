@@ -82,18 +82,33 @@ class LineReader : public ReaderBase {
       : ReaderBase(input, limits), maxLine_(limits.MaxLineBytes()), prelude_(std::move(prelude)) {}
 
   bool Next(Ticket& ticket) override {
-    if (prelude_.emptyLines > 0) {
-      --prelude_.emptyLines;
+    if (const std::size_t used = ParsePlain(input_.Block(), ticket); used != 0) {
+      input_.Skip(used);
       ++line_;
-      Parse({}, ticket);
+      ++tickets_;
       return true;
     }
+    return NextCarefully(ticket);
+  }
+
+ private:
+  // Every other line: split between blocks, near a block's end, faulty, or
+  // the lines seen while looking for JSON. Kept out of line, so that the
+  // common case stays small.
+  [[gnu::noinline]] bool NextCarefully(Ticket& ticket) {
     carry_.clear();
-    if (!prelude_.line.empty() || prelude_.lineComplete) {
+    if (!plain_) {
+      // The lines seen while looking for JSON come first.
+      if (prelude_.emptyLines > 0) {
+        --prelude_.emptyLines;
+        ++line_;
+        Parse({}, ticket);
+        return true;
+      }
+      plain_ = true;
       carry_.swap(prelude_.line);
       CheckLength();
       if (prelude_.lineComplete) {
-        prelude_.lineComplete = false;
         ++line_;
         Parse(carry_, ticket);
         return true;
@@ -125,11 +140,53 @@ class LineReader : public ReaderBase {
     return true;
   }
 
- private:
+  // The common case in one pass: a whole line at the start of `block`,
+  // plain (numbers of at most ten digits, each followed by a tab or a comma
+  // or the line's end). Gives the bytes taken, line feed included, or 0 to
+  // leave the line to the careful path, which finds what is wrong with it.
+  std::size_t ParsePlain(std::string_view block, Ticket& ticket) {
+    if (!plain_) return 0;
+    std::uint64_t* const first = plainNumbers_.data();
+    std::uint64_t* const last = first + plainNumbers_.size();
+    std::uint64_t* out = first;
+    const auto* const begin = reinterpret_cast<const unsigned char*>(block.data());
+    const auto* const end = begin + block.size();
+    const unsigned char* p = begin;
+    // Up to 12 bytes ahead may be looked at without a bound check.
+    while (end - p > 12) {
+      if (static_cast<std::uint64_t>(p - begin) > maxLine_) return 0;  // too long: told there
+      unsigned digit = *p - 48u;
+      if (digit >= 10) {
+        std::size_t used = 0;
+        if (*p == '\n') {
+          used = static_cast<std::size_t>(p + 1 - begin);
+        } else if (*p == '\r' && p[1] == '\n' && static_cast<std::uint64_t>(p + 1 - begin) <= maxLine_) {
+          used = static_cast<std::size_t>(p + 2 - begin);
+        }
+        ticket.numbers = {first, out};
+        return used;
+      }
+      std::uint64_t value = digit;
+      const unsigned char* const start = p;
+      while ((digit = *++p - 48u) < 10) {
+        if (p - start == 10) return 0;  // more than ten digits
+        value = value * 10 + digit;
+      }
+      if (out == last) return 0;  // more numbers than kept here
+      *out++ = value;
+      if (*p == '\t' || *p == ',') {
+        ++p;
+      } else if (*p != '\n' && *p != '\r') {
+        return 0;
+      }
+    }
+    return 0;  // near the end of the block: the careful path
+  }
+
   // One line, without its line feed.
   void Parse(std::string_view text, Ticket& ticket) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    ticket.numbers.clear();
+    numbers_.clear();
     std::size_t i = 0;
     while (i < text.size()) {
       std::uint64_t value = 0;
@@ -144,9 +201,10 @@ class LineReader : public ReaderBase {
         FailTicket(field.empty() ? std::string("an empty field where a number belongs")
                                  : Quoted(field) + " is not a number");
       }
-      ticket.numbers.push_back(value);
+      numbers_.push_back(value);
       ++i;  // the separator; one after the last number is allowed
     }
+    ticket.numbers = numbers_;
     ++tickets_;
   }
 
@@ -160,7 +218,12 @@ class LineReader : public ReaderBase {
   }
 
   std::uint64_t maxLine_;
+  // Room for the numbers of the longest plain line, within reason.
+  std::vector<std::uint64_t> plainNumbers_ =
+      std::vector<std::uint64_t>(std::min<std::uint64_t>(maxLine_ / 2 + 1, 4096));
+  std::vector<std::uint64_t> numbers_;
   Prelude prelude_;
+  bool plain_ = prelude_.emptyLines == 0 && prelude_.line.empty() && !prelude_.lineComplete;
   std::string carry_;
 };
 
@@ -306,7 +369,8 @@ class JsonReader : public ReaderBase {
   }
 
   void ReadTicket(Ticket& ticket) {
-    ticket.numbers.clear();
+    numbers_.clear();
+    ticket.numbers = {};
     Expect('[');
     if (SkipSpace() == ']') {
       input_.Get();
@@ -330,7 +394,7 @@ class JsonReader : public ReaderBase {
       }
       if (c >= 0 && !IsOneOf(c, " \t\r\n,]")) FailTicket(Shown(c) + " after a number");
       // Past the picks only counted, for the message.
-      if (++count <= limits_.picks) ticket.numbers.push_back(value);
+      if (++count <= limits_.picks) numbers_.push_back(value);
       c = SkipSpace();
       input_.Get();
       if (c == ']') break;
@@ -339,9 +403,11 @@ class JsonReader : public ReaderBase {
     if (count > limits_.picks) {
       FailTicket(std::to_string(count) + " numbers, expected " + std::to_string(limits_.picks));
     }
+    ticket.numbers = numbers_;
     ++tickets_;
   }
 
+  std::vector<std::uint64_t> numbers_;
   bool begun_ = false, found_ = false, inTickets_ = false, done_ = false;
 };
 

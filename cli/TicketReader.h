@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,10 @@ class BlockInput {
 };
 
 // One ticket as read: its numbers in the order written, each capped at
-// kNumberCap. Checking them against a shape is the matcher's work.
+// kNumberCap, held by the reader until its next call. Checking them against
+// a shape is the matcher's work.
 struct Ticket {
-  std::vector<std::uint64_t> numbers;
+  std::span<const std::uint64_t> numbers;
 };
 
 // What a ticket of the asked shape can be: input that cannot be one is
