@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstring>
 #include <functional>
-#include <unordered_set>
 #include <vector>
 
 #include "Arguments.h"
+#include "SeenTickets.h"
 #include "TicketBatch.h"
 
 namespace numbrado::cli {
@@ -81,45 +81,6 @@ class TicketWriter {
   std::size_t edges_ = 0;
 };
 
-// What --unique remembers of a ticket: a small pool's set of bits exactly,
-// a larger ticket's numbers by two independent 64-bit hashes.
-struct TicketKey {
-  std::uint64_t a;
-  std::uint64_t b;
-  bool operator==(const TicketKey&) const = default;
-};
-struct TicketKeyHash {
-  std::size_t operator()(const TicketKey& k) const { return static_cast<std::size_t>(k.a ^ (k.b * 0x9e3779b97f4a7c15u)); }
-};
-
-std::uint64_t Mix(std::uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-  return z ^ (z >> 31);
-}
-
-TicketKey KeyOf(std::span<const std::uint32_t> numbers) {
-  std::uint64_t a = 0x243f6a8885a308d3u, b = 0x13198a2e03707344u;
-  for (std::uint32_t v : numbers) {
-    a = Mix(a ^ v);
-    b = Mix(b + (std::uint64_t{v} << 32 | v) + 0xa4093822299f31d0u);
-  }
-  return {a, b ^ numbers.size()};
-}
-
-class SeenTickets {
- public:
-  explicit SeenTickets(const TicketSpec& spec) : on_(spec.unique) {
-    if (on_) seen_.reserve(spec.tickets);
-  }
-  // True when `key` is new (and now remembered), or when nothing is checked.
-  bool Add(const TicketKey& key) { return !on_ || seen_.insert(key).second; }
-
- private:
-  bool on_;
-  std::unordered_set<TicketKey, TicketKeyHash> seen_;
-};
-
 }  // namespace
 
 std::string WhyUniqueBatchRefused(std::uint32_t picks, std::uint32_t pool, GeneratorKind kind,
@@ -161,11 +122,11 @@ void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const Ticke
   };
 
   // Small pools: the engine's set of bits, written from ready-made cells.
-  SeenTickets seen(spec);
+  SeenTickets seen(spec.unique, spec.picks, spec.pool, spec.tickets);
   if (spec.pool <= kSmallPool) {
     for (std::uint32_t i = 0; i < spec.tickets; ++i) {
       std::uint64_t set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
-      while (!seen.Add({set, 0})) set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+      while (!seen.AddSet(set)) set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
       writer.WriteSet(set, i == 0);
       ticketDone(i);
     }
@@ -202,7 +163,7 @@ void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const Ticke
     drawn = 0;
     do {
       drawer.Draw(generators, huge ? &hook : nullptr);
-    } while (!seen.Add(KeyOf(drawer.Numbers())));
+    } while (!seen.AddNumbers(drawer.Numbers()));
     writer.Write(drawer.Numbers(), ticket == 0, written);
     ticketDone(ticket);
   }
