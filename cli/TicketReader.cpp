@@ -151,10 +151,13 @@ class LineReader : public ReaderBase {
     std::uint64_t* out = first;
     const auto* const begin = reinterpret_cast<const unsigned char*>(block.data());
     const auto* const end = begin + block.size();
+    if (block.size() <= 12) return 0;
+    // Before `stop` the line is not yet too long (that is told on the careful
+    // path) and 12 bytes ahead may be looked at without a bound check.
+    const unsigned char* const stop =
+        maxLine_ < block.size() - 12 ? begin + maxLine_ + 1 : end - 12;
     const unsigned char* p = begin;
-    // Up to 12 bytes ahead may be looked at without a bound check.
-    while (end - p > 12) {
-      if (static_cast<std::uint64_t>(p - begin) > maxLine_) return 0;  // too long: told there
+    while (p < stop) {
       unsigned digit = *p - 48u;
       if (digit >= 10) {
         std::size_t used = 0;
