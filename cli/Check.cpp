@@ -26,7 +26,7 @@ const std::string_view kCheckHelp =
     "\n"
     "  -d, --draw=NUMBERS      the K drawn numbers, separated by commas\n"
     "  -l, --lottery=POSITION  a built-in lottery by its position in the list,\n"
-    "                            0 to 16 (see 'numbrado-cli lotteries'); default 0\n"
+    "                            0 to @LAST_LOTTERY@ (see 'numbrado-cli lotteries'); default 0\n"
     "  -k, --picks=K           numbers on each ticket (together with --pool)\n"
     "  -n, --pool=N            numbers run from 1 to N (together with --picks)\n"
     "      --each              first one line per ticket: its number (from 1),\n"
@@ -83,7 +83,7 @@ int RunCheck(std::span<const std::string_view> args) {
   const CheckRequest request = ParseCheck(args, help);
   if (help) {
     Output out;
-    out.Append(kCheckHelp);
+    out.Append(WithFacts(kCheckHelp));
     out.Close();
     return kExitOk;
   }

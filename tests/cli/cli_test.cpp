@@ -23,7 +23,9 @@
 #include "Catalogue.h"
 #include "Generators.h"
 #include "Odds.h"
+#include "OddsTiers.h"
 #include "TicketBatch.h"
+#include "TicketStream.h"
 
 extern char** environ;
 
@@ -992,6 +994,47 @@ TEST(CliCheck, ABadDrawIsBadUsage) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("numbrado-cli: " + message, 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+// ---- the facts the texts name ----
+
+// The lottery positions, the --unique bound and the --tiers bound are
+// written in the help, the man page and the completions: each must say
+// what the program does.
+TEST(CliTexts, NameTheProgramsOwnBounds) {
+  const std::string last = std::to_string(BuildCatalogue().size() - 1);
+  std::string positions;
+  for (std::size_t i = 0; i < BuildCatalogue().size(); ++i) positions += (i > 0 ? " " : "") + std::to_string(i);
+  std::string unique = std::to_string(cli::kMaxUniqueTickets);
+  for (std::size_t at = unique.size(); at > 3; at -= 3) unique.insert(at - 3, ",");
+  const std::string tiers = std::to_string(cli::kTiersMaxPicks);
+  struct Row {
+    std::string where;
+    std::string text;
+    std::vector<std::string> facts;
+  };
+  const std::string completions = NUMBRADO_COMPLETIONS;
+  const Row rows[] = {
+      {"numbrado-cli --help", RunCli({"--help"}).out,
+       {"0 to " + last + " (see", "at most " + unique + " tickets", "(K up to " + tiers + ")"}},
+      {"draw --help", RunCli({"draw", "--help"}).out, {"0 to " + last + " (see", "at most " + unique + " tickets"}},
+      {"odds --help", RunCli({"odds", "--help"}).out, {"K at most " + tiers + "\n"}},
+      {"check --help", RunCli({"check", "--help"}).out, {"0 to " + last + " (see"}},
+      {"the man page", ReadFile(NUMBRADO_MANPAGE),
+       {"list position, 0 to " + last + ".", "lottery positions 0 to " + last + ".", "at most " + unique + " tickets",
+        "above " + tiers + ","}},
+      {"bash", ReadFile(completions + "/numbrado-cli.bash"), {"{0.." + last + "}"}},
+      {"zsh", ReadFile(completions + "/_numbrado-cli"), {"({0.." + last + "})"}},
+      {"fish", ReadFile(completions + "/numbrado-cli.fish"), {"-a '" + positions + "'"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    ASSERT_FALSE(row.text.empty());
+    for (const std::string& fact : row.facts) EXPECT_NE(row.text.find(fact), std::string::npos) << fact;
+    for (const char* name : {"@LAST_LOTTERY@", "@MAX_UNIQUE@", "@TIERS_MAX_PICKS@"}) {
+      EXPECT_EQ(row.text.find(name), std::string::npos) << "left unfilled: " << name;
+    }
   }
 }
 
