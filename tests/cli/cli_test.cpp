@@ -598,6 +598,14 @@ TEST(CliDraw, UniqueGivesNoTwoTicketsAlike) {
       {{"-k2", "-n3", "-t3", "-s1", "-gminimal"}, 3},
       {{"-k99", "-n100", "-t100", "-s3"}, 100},  // the larger-pool drawer
       {{"-k1", "-n100", "-t100", "-s9"}, 100},
+      // Each way of remembering: ranks in a bit set (all C(70, 2) tickets of
+      // a larger pool), ranks in a set of their own (C(64, 8) is too many
+      // bits), two hashes (more than 2^64 tickets).
+      {{"-k2", "-n70", "-t2415", "-s5"}, 2415},
+      {{"-k8", "-n64", "-t30000", "-s6"}, 30000},
+      {{"-k10", "-n100000", "-t30000", "-s7"}, 30000},
+      {{"-k64", "-n64", "-t1", "-s8"}, 1},
+      {{"-k0", "-n0", "-t1", "-s8"}, 1},
   };
   for (const Row& row : rows) {
     std::vector<std::string> args{"draw", "--unique", "-f", "csv"};
@@ -1084,6 +1092,15 @@ CliRun RunCliMeasured(const std::vector<std::string>& args, const std::string& s
   return run;
 }
 
+// Under AddressSanitizer the program's own heap, shadow and quarantine (and
+// this process's, which a forked child counts until it execs) dwarf a few
+// MB: memory is measured in the plain build only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasuresMemory = false;
+#else
+constexpr bool kMeasuresMemory = true;
+#endif
+
 struct HostileRow {
   const char* why;
   std::function<std::string()> input;  // built when its row runs: the test stays small
@@ -1151,7 +1168,9 @@ TEST(CliCheck, HostileInputEndsCleanlyInBoundedMemory) {
         EXPECT_EQ(run.err.rfind(row.err, 0), 0u) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
       }
-      EXPECT_LT(run.peakKb, 16 * 1024) << "memory grew with the input";
+      if (kMeasuresMemory) {
+        EXPECT_LT(run.peakKb, 16 * 1024) << "memory grew with the input";
+      }
     }
     std::remove(path.c_str());
   }
