@@ -64,13 +64,14 @@ SeenTickets::SeenTickets(bool on, std::uint32_t picks, std::uint32_t pool, std::
   slots_.assign(ranked_ ? slots : 2 * slots, 0);
 }
 
-bool SeenTickets::AddSet(std::uint64_t set) {
-  if (!on_) return true;
+bool SeenTickets::AddSet(std::uint64_t set) { return !on_ || AddRank(RankOfSet(set)); }
+
+std::uint64_t SeenTickets::RankOfSet(std::uint64_t set) const {
   std::uint64_t rank = 0;
   for (std::size_t i = 1; set != 0; set &= set - 1, ++i) {
     rank += kBinomials[static_cast<std::size_t>(std::countr_zero(set))][i];
   }
-  return AddRank(rank);
+  return rank;
 }
 
 bool SeenTickets::AddNumbers(std::span<const std::uint32_t> numbers) {

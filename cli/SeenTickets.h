@@ -22,11 +22,18 @@ class SeenTickets {
   // Any other ticket, its numbers ascending:
   bool AddNumbers(std::span<const std::uint32_t> numbers);
 
+  // AddSet in steps, for a caller that does other work while the memory
+  // of a rank is fetched: its rank, a hint to fetch it, the adding.
+  std::uint64_t RankOfSet(std::uint64_t set) const;
+  void Prefetch(std::uint64_t rank) const {
+    if (!bits_.empty()) __builtin_prefetch(&bits_[rank >> 6], 1);
+  }
+  bool AddRank(std::uint64_t rank);
+
   // The bytes held for the keys, for the memory the help promises.
   std::size_t Bytes() const;
 
  private:
-  bool AddRank(std::uint64_t rank);
   bool AddHashes(std::uint64_t a, std::uint64_t b);
 
   bool on_ = false;

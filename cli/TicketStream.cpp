@@ -123,6 +123,32 @@ void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const Ticke
 
   // Small pools: the engine's set of bits, written from ready-made cells.
   SeenTickets seen(spec.unique, spec.picks, spec.pool, spec.tickets);
+  std::uint64_t previous = 0;
+  if (spec.pool <= kSmallPool && spec.unique) {
+    // Each ticket's place in the seen set is asked for as soon as it is
+    // drawn, and the ticket before it written meanwhile: the wait for the
+    // memory overlaps the writing. The tickets and their order are those of
+    // the plain loop below.
+    for (std::uint32_t i = 0; i < spec.tickets; ++i) {
+      std::uint64_t set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+      std::uint64_t rank = seen.RankOfSet(set);
+      seen.Prefetch(rank);
+      if (i > 0) {
+        writer.WriteSet(previous, i == 1);
+        ticketDone(i - 1);
+      }
+      while (!seen.AddRank(rank)) {
+        set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+        rank = seen.RankOfSet(set);
+      }
+      previous = set;
+    }
+    if (spec.tickets > 0) {
+      writer.WriteSet(previous, spec.tickets == 1);
+      ticketDone(spec.tickets - 1);
+    }
+    return;
+  }
   if (spec.pool <= kSmallPool) {
     for (std::uint32_t i = 0; i < spec.tickets; ++i) {
       std::uint64_t set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
