@@ -7,7 +7,9 @@
 
 #include "Catalogue.h"
 #include "Errors.h"
+#include "OddsTiers.h"
 #include "TicketBatch.h"
+#include "TicketStream.h"
 
 namespace numbrado::cli {
 namespace {
@@ -165,6 +167,33 @@ TicketShape ChooseTicketShape(std::optional<std::uint32_t> lottery,
   }
   if (shape.picks > shape.pool) throw UsageError(kPicksTooLargeMessage);
   return shape;
+}
+
+Format ParseFormat(std::string_view text, bool csvAllowed) {
+  if (text == "text") return Format::Text;
+  if (text == "json") return Format::Json;
+  if (text == "csv" && csvAllowed) return Format::Csv;
+  throw UsageError("--format: unknown format " + Quoted(text) +
+                   (csvAllowed ? " (text, csv or json)" : " (text or json)"));
+}
+
+std::string WithCommas(std::uint64_t v) {
+  std::string digits = std::to_string(v);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+  return digits;
+}
+
+std::string WithFacts(std::string_view help) {
+  const std::pair<std::string_view, std::string> facts[] = {
+      {"@LAST_LOTTERY@", std::to_string(BuildCatalogue().size() - 1)},
+      {"@MAX_UNIQUE@", WithCommas(kMaxUniqueTickets)},
+      {"@TIERS_MAX_PICKS@", std::to_string(kTiersMaxPicks)},
+  };
+  std::string text(help);
+  for (const auto& [name, value] : facts) {
+    for (std::size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), value);
+  }
+  return text;
 }
 
 }  // namespace numbrado::cli

@@ -46,6 +46,20 @@ TicketShape ChooseTicketShape(std::optional<std::uint32_t> lottery,
                               std::optional<std::uint32_t> picks,
                               std::optional<std::uint32_t> pool);
 
+// An output format, as --format names it.
+enum class Format { Text, Csv, Json };
+
+// The --format value; csv only where `csvAllowed`. Throws UsageError.
+Format ParseFormat(std::string_view text, bool csvAllowed);
+
+// A help text with its facts filled in where it names them: @LAST_LOTTERY@
+// (the last lottery position), @MAX_UNIQUE@ (the most tickets draw --unique
+// takes) and @TIERS_MAX_PICKS@ (the largest K of odds --tiers).
+std::string WithFacts(std::string_view help);
+
+// v with commas between groups of three digits: 1,000,000.
+std::string WithCommas(std::uint64_t v);
+
 // The user's text made safe for a one-line message: control characters
 // replaced, long texts shortened.
 std::string Quoted(std::string_view text);

@@ -45,7 +45,7 @@ constexpr std::string_view kMainHelp =
     "\n"
     "Options of draw:\n"
     "  -l, --lottery=POSITION  a built-in lottery by its position in the list,\n"
-    "                            0 to 16 (see 'numbrado-cli lotteries'); default 0\n"
+    "                            0 to @LAST_LOTTERY@ (see 'numbrado-cli lotteries'); default 0\n"
     "  -k, --picks=K           numbers on each ticket (together with --pool)\n"
     "  -n, --pool=N            numbers run from 1 to N (together with --picks)\n"
     "  -g, --generator=NAME    standard, minimal or recommended (the default)\n"
@@ -56,11 +56,11 @@ constexpr std::string_view kMainHelp =
     "  -o, --output=FILE       write to FILE (created or truncated); - is stdout\n"
     "  -q, --quiet             show no progress bar\n"
     "      --unique            no two tickets alike: a ticket equal to an earlier\n"
-    "                            one is drawn again; at most 1,000,000 tickets\n"
+    "                            one is drawn again; at most @MAX_UNIQUE@ tickets\n"
     "\n"
     "Options of odds:\n"
     "      --tiers             the odds of matching exactly m of the K numbers,\n"
-    "                            for every m (K up to 1000)\n"
+    "                            for every m (K up to @TIERS_MAX_PICKS@)\n"
     "  -f, --format=FORMAT     with --tiers: text (the default) or json\n"
     "\n"
     "Options of check:\n"
@@ -104,7 +104,7 @@ constexpr std::string_view kDrawHelp =
     "numbers in ascending order. The same seed always gives the same tickets.\n"
     "\n"
     "  -l, --lottery=POSITION  a built-in lottery by its position in the list,\n"
-    "                            0 to 16 (see 'numbrado-cli lotteries'); default 0\n"
+    "                            0 to @LAST_LOTTERY@ (see 'numbrado-cli lotteries'); default 0\n"
     "  -k, --picks=K           numbers on each ticket (together with --pool)\n"
     "  -n, --pool=N            numbers run from 1 to N (together with --picks)\n"
     "  -g, --generator=NAME    standard, minimal or recommended (the default)\n"
@@ -118,7 +118,7 @@ constexpr std::string_view kDrawHelp =
     "  -o, --output=FILE       write to FILE (created or truncated); - is stdout\n"
     "  -q, --quiet             show no progress bar\n"
     "      --unique            no two tickets alike: a ticket equal to an earlier\n"
-    "                            one is drawn again; at most 1,000,000 tickets\n"
+    "                            one is drawn again; at most @MAX_UNIQUE@ tickets\n"
     "  -h, --help              display this help and exit\n"
     "\n"
     "A progress bar shows on standard error during a long batch when that is a\n"
@@ -134,7 +134,7 @@ constexpr std::string_view kOddsHelp =
     "                         from K down the odds of matching exactly m of the\n"
     "                         K numbers, e.g. 'Match 3 of 6: 1 in 56.66', exact\n"
     "                         (two decimals, rounded, unless a whole number);\n"
-    "                         K at most 1000\n"
+    "                         K at most @TIERS_MAX_PICKS@\n"
     "  -f, --format=FORMAT  with --tiers: text (the default) or json, one object\n"
     "                         whose big numbers are decimal strings\n"
     "  -h, --help           display this help and exit\n";
@@ -147,8 +147,6 @@ constexpr std::string_view kLotteriesHelp =
     "\n"
     "  -f, --format=FORMAT  text (the default) or json\n"
     "  -h, --help           display this help and exit\n";
-
-enum class Format { Text, Csv, Json };
 
 
 struct GeneratorOption {
@@ -165,14 +163,6 @@ void WriteAll(std::string_view text) {
   Output out;
   out.Append(text);
   out.Close();
-}
-
-Format ParseFormat(std::string_view text, bool csvAllowed) {
-  if (text == "text") return Format::Text;
-  if (text == "json") return Format::Json;
-  if (text == "csv" && csvAllowed) return Format::Csv;
-  throw UsageError("--format: unknown format " + Quoted(text) +
-                   (csvAllowed ? " (text, csv or json)" : " (text or json)"));
 }
 
 const GeneratorOption& ParseGenerator(std::string_view text) {
@@ -282,7 +272,7 @@ int RunDraw(std::span<const std::string_view> args) {
   bool help = false;
   DrawRequest request = ParseDraw(args, help);
   if (help) {
-    WriteAll(kDrawHelp);
+    WriteAll(WithFacts(kDrawHelp));
     return kExitOk;
   }
   if (!request.seedGiven) request.seed = static_cast<std::uint32_t>(std::time(nullptr));
@@ -353,7 +343,7 @@ int RunOdds(std::span<const std::string_view> args) {
   static constexpr OptionSpec kSpecs[] = {{"tiers", '\1', false}, {"format", 'f', true}};
   const ParsedArguments parsed = ParseArguments(args, kSpecs);
   if (parsed.help) {
-    WriteAll(kOddsHelp);
+    WriteAll(WithFacts(kOddsHelp));
     return kExitOk;
   }
   bool tiers = false;
@@ -431,7 +421,7 @@ int RunCommandLine(std::span<const std::string_view> args) {
   static constexpr OptionSpec kSpecs[] = {{"version", 'V', false}};
   const ParsedArguments parsed = ParseArguments(args, kSpecs, true);
   if (parsed.help) {
-    WriteAll(kMainHelp);
+    WriteAll(WithFacts(kMainHelp));
     return kExitOk;
   }
   if (!parsed.options.empty()) {
@@ -446,7 +436,7 @@ int RunCommandLine(std::span<const std::string_view> args) {
   if (command == "lotteries") return RunLotteries(rest);
   if (command == "check") return RunCheck(rest);
   if (command == "help") {
-    WriteAll(kMainHelp);
+    WriteAll(WithFacts(kMainHelp));
     return kExitOk;
   }
   throw UsageError("unknown command " + Quoted(command) + " (draw, odds, lotteries or check)", true);

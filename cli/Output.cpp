@@ -5,12 +5,10 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #endif
 
-#include "Arguments.h"
 #include "Errors.h"
 
 namespace numbrado::cli {
@@ -26,44 +24,18 @@ bool IsClosedPipe(DWORD error) {
 
 }  // namespace
 
-Output::Output(const std::string& path) : data_(new char[kBlockBytes + kMaxRoom]) {
-  if (path.empty() || path == "-") {
-    file_ = stdout;
-    name_ = "standard output";
-#ifdef _WIN32
-    // Ticket lines carry their own CR LF; text mode would double the CR.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  } else {
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-      throw RunError("cannot open " + Quoted(path) + " for writing: " + std::strerror(errno));
-    }
-    ownsFile_ = true;
-    name_ = Quoted(path);
-  }
+Output::Output(const std::string& path)
+    : stream_(path, NamedStream::Mode::Write), data_(new char[kBlockBytes + kMaxRoom]) {
   // Our blocks are large already: no second copy through the stdio buffer.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
+  std::setvbuf(stream_.File(), nullptr, _IONBF, 0);
 }
 
-Output::~Output() {
-  if (ownsFile_ && file_ != nullptr) std::fclose(file_);
-}
-
-int Output::Descriptor() const {
-  if (file_ == nullptr) return -1;
-#ifdef _WIN32
-  return _fileno(file_);
-#else
-  return fileno(file_);
-#endif
-}
+Output::~Output() = default;
 
 void Output::Fail() {
   const int error = errno;
   if (error == EPIPE) throw PipeClosed{};
-  throw RunError("cannot write to " + name_ + ": " + (error != 0 ? std::strerror(error) : "write failed"));
+  throw RunError("cannot write to " + stream_.Name() + ": " + (error != 0 ? std::strerror(error) : "write failed"));
 }
 
 void Output::Append(std::string_view text) {
@@ -78,6 +50,9 @@ void Output::Append(std::string_view text) {
 
 void Output::Flush() {
   if (used_ == 0) return;
+  // Told before the first bytes go out: a reader that stops after them
+  // (| head -1) has still been told.
+  Begun();
 #ifdef _WIN32
   // Straight to the handle: the C runtime can lose both the system's error
   // and how much of the block went out (Wine's says EINVAL for a pipe
@@ -96,11 +71,10 @@ void Output::Flush() {
   }
 #else
   errno = 0;
-  const std::size_t written = std::fwrite(data_.get(), 1, used_, file_);
+  const std::size_t written = std::fwrite(data_.get(), 1, used_, stream_.File());
   if (written != used_) Fail();
 #endif
   used_ = 0;
-  Begun();
 }
 
 void Output::Begun() {
@@ -113,13 +87,8 @@ void Output::Begun() {
 void Output::Close() {
   Flush();
   errno = 0;
-  if (std::fflush(file_) != 0 || std::ferror(file_)) Fail();
-  if (ownsFile_) {
-    std::FILE* file = file_;
-    file_ = nullptr;
-    errno = 0;
-    if (std::fclose(file) != 0) Fail();
-  }
+  if (std::fflush(stream_.File()) != 0 || std::ferror(stream_.File())) Fail();
+  if (stream_.Close() != 0) Fail();
   Begun();
 }
 

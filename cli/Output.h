@@ -13,11 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "NamedStream.h"
+
 namespace numbrado::cli {
 
 class Output {
  public:
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kBlockBytes = cli::kBlockBytes;
   // The most that Room may ask for at once.
   static constexpr std::size_t kMaxRoom = std::size_t{64} << 10;
 
@@ -53,9 +55,9 @@ class Output {
   void Close();
 
   // The descriptor written to, for telling where the output goes.
-  int Descriptor() const;
-  // Called once, when the first bytes have been written, or at Close when
-  // there were none: only then has the output really begun.
+  int Descriptor() const { return stream_.Descriptor(); }
+  // Called once, just before the first bytes are written, or at Close when
+  // there were none: only then does the output really begin.
   void OnFirstWrite(std::function<void()> call) { onFirstWrite_ = std::move(call); }
 
   // The decimal digits of v at p (no sign, no padding); gives the end.
@@ -66,9 +68,7 @@ class Output {
   [[noreturn]] void Fail();
   void Begun();
 
-  std::FILE* file_ = nullptr;
-  bool ownsFile_ = false;
-  std::string name_;
+  NamedStream stream_;
   std::unique_ptr<char[]> data_;  // kBlockBytes + kMaxRoom
   std::size_t used_ = 0;
   std::function<void()> onFirstWrite_;

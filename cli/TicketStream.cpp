@@ -4,9 +4,10 @@
 #include <bit>
 #include <cstring>
 #include <functional>
-#include <unordered_set>
 #include <vector>
 
+#include "Arguments.h"
+#include "SeenTickets.h"
 #include "TicketBatch.h"
 
 namespace numbrado::cli {
@@ -80,51 +81,12 @@ class TicketWriter {
   std::size_t edges_ = 0;
 };
 
-// What --unique remembers of a ticket: a small pool's set of bits exactly,
-// a larger ticket's numbers by two independent 64-bit hashes.
-struct TicketKey {
-  std::uint64_t a;
-  std::uint64_t b;
-  bool operator==(const TicketKey&) const = default;
-};
-struct TicketKeyHash {
-  std::size_t operator()(const TicketKey& k) const { return static_cast<std::size_t>(k.a ^ (k.b * 0x9e3779b97f4a7c15u)); }
-};
-
-std::uint64_t Mix(std::uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-  return z ^ (z >> 31);
-}
-
-TicketKey KeyOf(std::span<const std::uint32_t> numbers) {
-  std::uint64_t a = 0x243f6a8885a308d3u, b = 0x13198a2e03707344u;
-  for (std::uint32_t v : numbers) {
-    a = Mix(a ^ v);
-    b = Mix(b + (std::uint64_t{v} << 32 | v) + 0xa4093822299f31d0u);
-  }
-  return {a, b ^ numbers.size()};
-}
-
-class SeenTickets {
- public:
-  explicit SeenTickets(const TicketSpec& spec) : on_(spec.unique) {
-    if (on_) seen_.reserve(spec.tickets);
-  }
-  // True when `key` is new (and now remembered), or when nothing is checked.
-  bool Add(const TicketKey& key) { return !on_ || seen_.insert(key).second; }
-
- private:
-  bool on_;
-  std::unordered_set<TicketKey, TicketKeyHash> seen_;
-};
-
 }  // namespace
 
 std::string WhyUniqueBatchRefused(std::uint32_t picks, std::uint32_t pool, GeneratorKind kind,
                                   std::uint32_t tickets) {
   if (tickets > kMaxUniqueTickets) {
-    return "--unique draws at most 1,000,000 tickets, not " + std::to_string(tickets);
+    return "--unique draws at most " + WithCommas(kMaxUniqueTickets) + " tickets, not " + std::to_string(tickets);
   }
   // C(reach, picks), computed only as far as it passes `tickets`.
   const std::uint64_t reach = ReachableNumbers(kind, pool);
@@ -135,8 +97,14 @@ std::string WhyUniqueBatchRefused(std::uint32_t picks, std::uint32_t pool, Gener
     distinct = distinct * (reach - k + i) / i;  // below 2^24 * 2^32 before dividing
   }
   if (distinct >= tickets) return {};
-  return "--unique: only " + std::to_string(distinct) + " different tickets of " + std::to_string(picks) +
-         " of " + std::to_string(pool) + " exist, fewer than the " + std::to_string(tickets) + " asked for";
+  const std::string shape = std::to_string(picks) + " of " + std::to_string(pool);
+  const std::string fewer = ", fewer than the " + std::to_string(tickets) + " asked for";
+  if (reach < pool) {
+    return "--unique: this generator gives only " + std::to_string(reach) + " different numbers of 1.." +
+           std::to_string(pool) + ", so only " + std::to_string(distinct) + " different tickets of " + shape + fewer;
+  }
+  return "--unique: only " + std::to_string(distinct) + (distinct == 1 ? " ticket of " : " different tickets of ") +
+         shape + (distinct == 1 ? " exists" : " exist") + fewer;
 }
 
 void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle& style,
@@ -154,11 +122,37 @@ void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const Ticke
   };
 
   // Small pools: the engine's set of bits, written from ready-made cells.
-  SeenTickets seen(spec);
+  SeenTickets seen(spec.unique, spec.picks, spec.pool, spec.tickets);
+  std::uint64_t previous = 0;
+  if (spec.pool <= kSmallPool && spec.unique) {
+    // Each ticket's place in the seen set is asked for as soon as it is
+    // drawn, and the ticket before it written meanwhile: the wait for the
+    // memory overlaps the writing. The tickets and their order are those of
+    // the plain loop below.
+    for (std::uint32_t i = 0; i < spec.tickets; ++i) {
+      std::uint64_t set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+      std::uint64_t rank = seen.RankOfSet(set);
+      seen.Prefetch(rank);
+      if (i > 0) {
+        writer.WriteSet(previous, i == 1);
+        ticketDone(i - 1);
+      }
+      while (!seen.AddRank(rank)) {
+        set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+        rank = seen.RankOfSet(set);
+      }
+      previous = set;
+    }
+    if (spec.tickets > 0) {
+      writer.WriteSet(previous, spec.tickets == 1);
+      ticketDone(spec.tickets - 1);
+    }
+    return;
+  }
   if (spec.pool <= kSmallPool) {
     for (std::uint32_t i = 0; i < spec.tickets; ++i) {
       std::uint64_t set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
-      while (!seen.Add({set, 0})) set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+      while (!seen.AddSet(set)) set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
       writer.WriteSet(set, i == 0);
       ticketDone(i);
     }
@@ -195,7 +189,7 @@ void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const Ticke
     drawn = 0;
     do {
       drawer.Draw(generators, huge ? &hook : nullptr);
-    } while (!seen.Add(KeyOf(drawer.Numbers())));
+    } while (!seen.AddNumbers(drawer.Numbers()));
     writer.Write(drawer.Numbers(), ticket == 0, written);
     ticketDone(ticket);
   }

@@ -37,7 +37,8 @@ struct TicketSpec {
 };
 
 // The most tickets a --unique batch may ask for: every ticket drawn is
-// remembered (a key of 16 bytes in a hash set, some 60 MB at the bound).
+// remembered (see SeenTickets: 1.7 MB for 6 of 49, at most some 32 MB of
+// keys for any shape at the bound).
 inline constexpr std::uint32_t kMaxUniqueTickets = 1'000'000;
 
 // Why `tickets` different tickets of `picks` of 1..pool cannot be drawn with

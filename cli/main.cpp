@@ -1,9 +1,15 @@
 // numbrado-cli: the picking engine for scripts and for checking.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <new>
 #include <string_view>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "Commands.h"
 #include "Errors.h"
@@ -30,6 +36,19 @@ int EndByClosedPipe() {
   return numbrado::cli::kExitPipeClosed;
 }
 
+// A standard stream the caller closed (<&-, >&-) is held by /dev/null
+// opened the wrong way round, so that using it fails as a closed stream
+// should, and no file we open later takes its number and its role.
+void GuardClosedStandardStreams() {
+#ifndef _WIN32
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (held != fd && held >= 0) close(held);  // cannot happen: the lowest number is free
+  }
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +57,7 @@ int main(int argc, char** argv) {
   // so that a drawn progress bar can be cleared first.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  GuardClosedStandardStreams();
   using namespace numbrado::cli;
   try {
     const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -11,6 +11,8 @@ packages=(
   # numbrado-cli's odds --tiers: Boost.Multiprecision (header-only cpp_int)
   libboost-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the fuzz target of check's ticket readers: clang's libFuzzer
+  clang libclang-rt-14-dev
   # the Linux desktop program
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
   # a virtual display and screenshots

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every test: the release build, the
 # whole program again under ASan+UBSan (widget tests included, end-to-end runs
-# under Xvfb left to the release build), and the Windows build under Wine.
+# under Xvfb left to the release build), the fuzz target of check's ticket
+# readers for under a minute (clang), and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -17,6 +18,7 @@ run_preset() {
 
 run_preset release
 run_preset asan
+run_preset fuzz
 if [ -x scripts/test-windows.sh ]; then
   scripts/test-windows.sh
 fi

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,7 +23,9 @@
 #include "Catalogue.h"
 #include "Generators.h"
 #include "Odds.h"
+#include "OddsTiers.h"
 #include "TicketBatch.h"
+#include "TicketStream.h"
 
 extern char** environ;
 
@@ -34,6 +38,7 @@ struct CliRun {
   int status = -1;  // exit status, or -1 when the program did not exit normally
   std::string out;
   std::string err;
+  long peakKb = 0;  // the child's peak resident memory
 };
 
 std::string ReadFile(const std::string& path) {
@@ -51,10 +56,11 @@ std::string TempPath(const std::string& name) {
 
 // Waits for the child; a hang is a fault, so it is killed after a generous
 // while rather than stalling the suite.
-int WaitFor(pid_t pid) {
+int WaitFor(pid_t pid, long* peakKb = nullptr) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int raw = 0;
-  while (waitpid(pid, &raw, WNOHANG) == 0) {
+  rusage usage{};
+  while (wait4(pid, &raw, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &raw, 0);
@@ -63,17 +69,19 @@ int WaitFor(pid_t pid) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  if (peakKb != nullptr) *peakKb = usage.ru_maxrss;
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 // Runs `program` with `args`; stdout goes to `stdoutPath` when given (and
 // is then not read back), stderr always to a file.
-CliRun RunProgram(const char* program, const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
+CliRun RunProgram(const char* program, const std::vector<std::string>& args, const std::string& stdoutPath = {},
+                  const std::string& stdinPath = "/dev/null") {
   const std::string outPath = stdoutPath.empty() ? TempPath("out") : stdoutPath;
   const std::string errPath = TempPath("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> argv{const_cast<char*>(program)};
@@ -87,7 +95,7 @@ CliRun RunProgram(const char* program, const std::vector<std::string>& args, con
     ADD_FAILURE() << "cannot start " << program;
     return run;
   }
-  run.status = WaitFor(pid);
+  run.status = WaitFor(pid, &run.peakKb);
   if (stdoutPath.empty()) {
     run.out = ReadFile(outPath);
     std::remove(outPath.c_str());
@@ -97,8 +105,9 @@ CliRun RunProgram(const char* program, const std::vector<std::string>& args, con
   return run;
 }
 
-CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
-  return RunProgram(kCli, args, stdoutPath);
+CliRun RunCli(const std::vector<std::string>& args, const std::string& stdoutPath = {},
+              const std::string& stdinPath = "/dev/null") {
+  return RunProgram(kCli, args, stdoutPath, stdinPath);
 }
 
 std::string Joined(const std::vector<std::string>& args) {
@@ -541,24 +550,39 @@ TEST(CliOutput, AClosedPipeEndsTheRunQuietlyBySigpipe) {
 }
 
 // The clock seed is news only with tickets behind it: a run that fails
-// first says one line, the error.
-TEST(CliOutput, AFailedRunWithoutASeedSaysOnlyItsError) {
+// before any is written says one line, the error. Once a write is tried the
+// seed comes first, so that whatever reached the reader can be drawn again.
+TEST(CliOutput, TheSeedIsToldBeforeTheFirstTicketAndOnlyThen) {
   const std::string dir = TempPath("dir");
   ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-  const std::vector<std::vector<std::string>> commands = {
-      {"draw", "--generator", "standard", "--picks", "40000", "--pool", "50000"},  // refused
-      {"draw", "--output", "/dev/full"},
-      {"draw", "--output", dir},
-      {"draw", "--tickets", "300000", "--output", "/dev/full"},
+  struct Row {
+    std::vector<std::string> args;
+    bool seedTold;
   };
-  for (const auto& args : commands) {
-    SCOPED_TRACE(Joined(args));
-    const CliRun run = RunCli(args);
+  const Row rows[] = {
+      {{"draw", "--generator", "standard", "--picks", "40000", "--pool", "50000"}, false},  // refused
+      {{"draw", "--output", dir}, false},                                                    // never opened
+      {{"draw", "--output", "/dev/full"}, true},
+      {{"draw", "--tickets", "300000", "--output", "/dev/full"}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Joined(row.args));
+    const CliRun run = RunCli(row.args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.find("seed"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), row.seedTold ? 2u : 1u) << run.err;
+    EXPECT_EQ(lines.front().rfind("numbrado-cli: seed ", 0) == 0, row.seedTold) << run.err;
   }
   rmdir(dir.c_str());
+
+  // A reader that takes one ticket and goes has been told the seed, and it
+  // draws that ticket again.
+  const CliRun piped = RunProgram("/bin/bash", {"-c", "\"$1\" draw -t 100000 | head -1", "sh", kCli});
+  EXPECT_EQ(piped.status, 0);
+  const std::string prefix = "numbrado-cli: seed ";
+  ASSERT_EQ(piped.err.rfind(prefix, 0), 0u) << piped.err;
+  const std::string seed = piped.err.substr(prefix.size(), piped.err.find('\n') - prefix.size());
+  EXPECT_EQ(RunCli({"draw", "-s", seed}).out, piped.out);
 }
 
 // ---- draw --unique ----
@@ -574,6 +598,14 @@ TEST(CliDraw, UniqueGivesNoTwoTicketsAlike) {
       {{"-k2", "-n3", "-t3", "-s1", "-gminimal"}, 3},
       {{"-k99", "-n100", "-t100", "-s3"}, 100},  // the larger-pool drawer
       {{"-k1", "-n100", "-t100", "-s9"}, 100},
+      // Each way of remembering: ranks in a bit set (all C(70, 2) tickets of
+      // a larger pool), ranks in a set of their own (C(64, 8) is too many
+      // bits), two hashes (more than 2^64 tickets).
+      {{"-k2", "-n70", "-t2415", "-s5"}, 2415},
+      {{"-k8", "-n64", "-t30000", "-s6"}, 30000},
+      {{"-k10", "-n100000", "-t30000", "-s7"}, 30000},
+      {{"-k64", "-n64", "-t1", "-s8"}, 1},
+      {{"-k0", "-n0", "-t1", "-s8"}, 1},
   };
   for (const Row& row : rows) {
     std::vector<std::string> args{"draw", "--unique", "-f", "csv"};
@@ -608,7 +640,11 @@ TEST(CliDraw, UniqueRefusesBeforeDrawing) {
       {{"draw", "--unique", "-k2", "-n3", "-t4"},
        "numbrado-cli: --unique: only 3 different tickets of 2 of 3 exist, fewer than the 4 asked for\n"},
       {{"draw", "--unique", "-k0", "-n0", "-t2"},
-       "numbrado-cli: --unique: only 1 different tickets of 0 of 0 exist, fewer than the 2 asked for\n"},
+       "numbrado-cli: --unique: only 1 ticket of 0 of 0 exists, fewer than the 2 asked for\n"},
+      // What the generator reaches, not what exists, is the bound.
+      {{"draw", "--unique", "-gstandard", "-k1", "-n65536", "-t40000"},
+       "numbrado-cli: --unique: this generator gives only 32768 different numbers of 1..65536, so only 32768 "
+       "different tickets of 1 of 65536, fewer than the 40000 asked for\n"},
       {{"draw", "--unique", "-t1000001"}, "numbrado-cli: --unique draws at most 1,000,000 tickets, not 1000001\n"},
       {{"draw", "--unique", "-k5", "-n50", "-t4294967295"},
        "numbrado-cli: --unique draws at most 1,000,000 tickets, not 4294967295\n"},
@@ -910,7 +946,9 @@ const BadTicketsRow kBadTickets[] = {
     {"49", "1,2,3,4,5,6\n1,2,3,4,5,6,7\n", "line 2: 7 numbers, expected 6"},
     {"49", "1,2,3,4,5,6\n1,2,3,4,5,50\n", "line 2: 50 is outside 1..49"},
     {"49", "0,2,3,4,5,6\n", "line 1: 0 is outside 1..49"},
-    {"49", "1,2,3,4,5,99999999999999999999\n", "line 1: a number above 4294967295 is outside"},
+    {"99999", "1,2,3,4,5,99999999999999999999\n", "line 1: a number of more than ten digits is outside 1..99999"},
+    {"4294967295", "1,2,3,4,5,99999999999\n", "line 1: a number of more than ten digits is outside 1..4294967295"},
+    {"4294967295", "1,2,3,4,5,4294967296\n", "line 1: 4294967296 is outside 1..4294967295"},
     {"49", "1,2,3,4,5,6\n1,2,3,4,5,6\n7,7,1,2,3,4\n", "line 3: 7 is repeated"},
     {"1000", "1,2,3,4,5,6\n900,1,2,3,4,900\n", "line 2: 900 is repeated"},  // no bit set
     {"49", "1,2,3,4,5,x\n", "line 1: 'x' is not a number"},
@@ -965,6 +1003,239 @@ TEST(CliCheck, ABadDrawIsBadUsage) {
     EXPECT_EQ(run.err.rfind("numbrado-cli: " + message, 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
+}
+
+// ---- the facts the texts name ----
+
+// The lottery positions, the --unique bound and the --tiers bound are
+// written in the help, the man page and the completions: each must say
+// what the program does.
+TEST(CliTexts, NameTheProgramsOwnBounds) {
+  const std::string last = std::to_string(BuildCatalogue().size() - 1);
+  std::string positions;
+  for (std::size_t i = 0; i < BuildCatalogue().size(); ++i) positions += (i > 0 ? " " : "") + std::to_string(i);
+  std::string unique = std::to_string(cli::kMaxUniqueTickets);
+  for (std::size_t at = unique.size(); at > 3; at -= 3) unique.insert(at - 3, ",");
+  const std::string tiers = std::to_string(cli::kTiersMaxPicks);
+  struct Row {
+    std::string where;
+    std::string text;
+    std::vector<std::string> facts;
+  };
+  const std::string completions = NUMBRADO_COMPLETIONS;
+  const Row rows[] = {
+      {"numbrado-cli --help", RunCli({"--help"}).out,
+       {"0 to " + last + " (see", "at most " + unique + " tickets", "(K up to " + tiers + ")"}},
+      {"draw --help", RunCli({"draw", "--help"}).out, {"0 to " + last + " (see", "at most " + unique + " tickets"}},
+      {"odds --help", RunCli({"odds", "--help"}).out, {"K at most " + tiers + "\n"}},
+      {"check --help", RunCli({"check", "--help"}).out, {"0 to " + last + " (see"}},
+      {"the man page", ReadFile(NUMBRADO_MANPAGE),
+       {"list position, 0 to " + last + ".", "lottery positions 0 to " + last + ".", "at most " + unique + " tickets",
+        "above " + tiers + ","}},
+      {"bash", ReadFile(completions + "/numbrado-cli.bash"), {"{0.." + last + "}"}},
+      {"zsh", ReadFile(completions + "/_numbrado-cli"), {"({0.." + last + "})"}},
+      {"fish", ReadFile(completions + "/numbrado-cli.fish"), {"-a '" + positions + "'"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    ASSERT_FALSE(row.text.empty());
+    for (const std::string& fact : row.facts) EXPECT_NE(row.text.find(fact), std::string::npos) << fact;
+    for (const char* name : {"@LAST_LOTTERY@", "@MAX_UNIQUE@", "@TIERS_MAX_PICKS@"}) {
+      EXPECT_EQ(row.text.find(name), std::string::npos) << "left unfilled: " << name;
+    }
+  }
+}
+
+// ---- check: hostile input ----
+
+// The summary of `check -k 6` for these counts, from 6 matches down to 0.
+std::string Summary6(const std::vector<int>& counts) {
+  std::string text;
+  for (int m = 6; m >= 0; --m) {
+    text += "Match " + std::to_string(m) + ": " + std::to_string(counts[static_cast<std::size_t>(6 - m)]) + "\n";
+  }
+  return text;
+}
+
+std::string Repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Runs numbrado-cli by fork and exec, stdin from `stdinPath`: a posix_spawn
+// child would count this process's memory in its own peak.
+CliRun RunCliMeasured(const std::vector<std::string>& args, const std::string& stdinPath) {
+  const std::string outPath = TempPath("out"), errPath = TempPath("err");
+  std::vector<char*> argv{const_cast<char*>(kCli)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  CliRun run;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot fork";
+    return run;
+  }
+  if (pid == 0) {
+    dup2(open(stdinPath.c_str(), O_RDONLY), 0);
+    dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+    dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    execv(kCli, argv.data());
+    _exit(127);
+  }
+  run.status = WaitFor(pid, &run.peakKb);
+  run.out = ReadFile(outPath);
+  run.err = ReadFile(errPath);
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  return run;
+}
+
+// Under AddressSanitizer the program's own heap, shadow and quarantine (and
+// this process's, which a forked child counts until it execs) dwarf a few
+// MB: memory is measured in the plain build only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasuresMemory = false;
+#else
+constexpr bool kMeasuresMemory = true;
+#endif
+
+struct HostileRow {
+  const char* why;
+  std::function<std::string()> input;  // built when its row runs: the test stays small
+  int status;
+  std::string out;  // all of stdout
+  std::string err;  // the start of the one line on stderr; empty: nothing
+};
+
+const std::string kOneTicket = "1\t2\t3\t10\t11\t12\t\r\n";  // 3 matches of 1,2,3,4,5,6
+const std::string kOneJson = "{\"tickets\": [[1, 2, 3, 10, 11, 12]]}\n";
+
+// Every row as a FILE operand and again on standard input. Memory stays
+// small whatever comes: the peak is far below the size of the big rows.
+TEST(CliCheck, HostileInputEndsCleanlyInBoundedMemory) {
+  const auto text = [](std::string bytes) { return [bytes] { return bytes; }; };
+  const HostileRow rows[] = {
+      {"a NUL inside a skipped nested value once looped for ever", text(std::string("{\"x\":[\0]}", 9)), 1, "",
+       "numbrado-cli: line 1: unexpected '?' in the JSON object"},
+      {"NUL bytes, no line end: refused at once", [] { return std::string(64 << 20, '\0'); }, 1, "",
+       "numbrado-cli: line 1: longer than any ticket of 6 of 49 can be (19 bytes)"},
+      {"one line of 64 MiB of digits", [] { return std::string(64 << 20, '1'); }, 1, "",
+       "numbrado-cli: line 1: longer than any ticket"},
+      {"a long line after good ones", [] { return kOneTicket + kOneTicket + Repeated("1,", 1 << 20); }, 1, "",
+       "numbrado-cli: line 3: longer than any ticket"},
+      {"the longest line there can be", text("10\t11\t12\t13\t14\t15\t\r\n"), 0, Summary6({0, 0, 0, 0, 0, 0, 1}),
+       ""},
+      {"one byte more", text("010\t11\t12\t13\t14\t15\t\r\n"), 1, "", "numbrado-cli: line 1: longer than any ticket"},
+      {"JSON after 2 MiB of blank space", [] { return Repeated(" \n\t\r", 1 << 19) + kOneJson; }, 0,
+       Summary6({0, 0, 0, 1, 0, 0, 0}), ""},
+      {"a fault after blank lines names its line", text("\n\n\n{\"tickets\": [[1, 2, 3, 4, 5, 60]]}"), 1, "",
+       "numbrado-cli: line 4: ticket 1: 60 is outside 1..49"},
+      {"64 MiB of blank space and nothing else", [] { return std::string(64 << 20, ' '); }, 1, "",
+       "numbrado-cli: line 1: longer than any ticket"},
+      {"blank space, then a ticket line", text("  1,2,3,4,5,6\n"), 1, "",
+       "numbrado-cli: line 1: '  1' is not a number"},
+      {"blank lines, then tickets", text("\n\n" + kOneTicket), 1, "", "numbrado-cli: line 1: 0 numbers, expected 6"},
+      {"a ticket of two million numbers",
+       [] { return "{\"tickets\": [[" + Repeated("1, ", 2'000'000) + "1]]}"; }, 1, "",
+       "numbrado-cli: line 1: ticket 1: 2000001 numbers, expected 6"},
+      {"a million levels deep, skipped",
+       [] {
+         return "{\"x\": " + std::string(1'000'000, '[') + std::string(1'000'000, ']') +
+                ", \"tickets\": [[1, 2, 3, 10, 11, 12]]}";
+       },
+       0, Summary6({0, 0, 0, 1, 0, 0, 0}), ""},
+      {"a stray byte in a skipped value", text("{\"x\": [1, @], \"tickets\": []}"), 1, "",
+       "numbrado-cli: line 1: unexpected '@' in the JSON object"},
+      {"a string without its end", text("{\"x\": \"abc"), 1, "", "numbrado-cli: line 1: a string without its end"},
+      {"empty input: no tickets", text(""), 0, Summary6({0, 0, 0, 0, 0, 0, 0}), ""},
+  };
+  for (const HostileRow& row : rows) {
+    SCOPED_TRACE(row.why);
+    const std::string path = TempPath("hostile");
+    std::ofstream(path, std::ios::binary) << row.input();
+    for (const bool onStdin : {false, true}) {
+      SCOPED_TRACE(onStdin ? "on standard input" : "as FILE");
+      std::vector<std::string> args{"check", "-k", "6", "-n", "49", "-d", "1,2,3,4,5,6"};
+      if (!onStdin) args.push_back(path);
+      const CliRun run = RunCliMeasured(args, onStdin ? path : "/dev/null");
+      EXPECT_EQ(run.status, row.status) << run.err;
+      EXPECT_TRUE(run.out == row.out) << run.out.substr(0, 200);
+      if (row.err.empty()) {
+        EXPECT_EQ(run.err, "");
+      } else {
+        EXPECT_EQ(run.err.rfind(row.err, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+      }
+      if (kMeasuresMemory) {
+        EXPECT_LT(run.peakKb, 16 * 1024) << "memory grew with the input";
+      }
+    }
+    std::remove(path.c_str());
+  }
+}
+
+// A closed standard stream is a failure, with --each too (whose temporary
+// file once took the closed stream's place and its role).
+TEST(CliCheck, AClosedStandardStreamIsAnError) {
+  const std::string path = TempPath("tickets.txt");
+  std::ofstream(path, std::ios::binary) << kOneTicket;
+  struct Row {
+    std::string redirect;
+    std::string file;  // the tickets as FILE, or read from standard input
+    std::string message;
+  };
+  const Row rows[] = {
+      {"<&-", "", "numbrado-cli: cannot read standard input: Bad file descriptor\n"},
+      {">&-", path, "numbrado-cli: cannot write to standard output: Bad file descriptor\n"},
+      {">&- <" + path, "", "numbrado-cli: cannot write to standard output: Bad file descriptor\n"},
+  };
+  for (const Row& row : rows) {
+    for (const char* each : {"--each", "-ftext"}) {
+      const std::string script = "\"$1\" check -k6 -n49 -d1,2,3,4,5,6 " + std::string(each) + " " + row.file + " " +
+                                 row.redirect;
+      SCOPED_TRACE(script);
+      const CliRun run = RunProgram("/bin/bash", {"-c", script, "sh", kCli});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, row.message);
+    }
+  }
+  const CliRun drew = RunProgram("/bin/bash", {"-c", "\"$1\" draw -s1 >&-", "sh", kCli});
+  EXPECT_EQ(drew.status, 1);
+  EXPECT_EQ(drew.err, "numbrado-cli: cannot write to standard output: Bad file descriptor\n");
+  std::remove(path.c_str());
+}
+
+// The --each lines wait in a temporary file; when it cannot take them all
+// (here a file size limit just below their size, like a disk that fills
+// at the last flush) the run fails rather than print the summary alone.
+TEST(CliCheck, ATemporaryFileThatFailsIsAnError) {
+  const std::string path = TempPath("tickets.txt");
+  std::ofstream(path, std::ios::binary) << Repeated(kOneTicket, 1000);
+  std::string each;
+  for (int i = 1; i <= 1000; ++i) each += std::to_string(i) + "\t3\n";
+  const std::string errPath = TempPath("err");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit limit{each.size() - 1, each.size() - 1};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    dup2(open("/dev/null", O_WRONLY), 1);
+    dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    execl(kCli, kCli, "check", "-k6", "-n49", "-d1,2,3,4,5,6", "--each", path.c_str(), nullptr);
+    _exit(127);
+  }
+  EXPECT_EQ(WaitFor(pid), 1);
+  const std::string err = ReadFile(errPath);
+  EXPECT_EQ(err.rfind("numbrado-cli: cannot write the temporary file: File too large", 0), 0u) << err;
+  // With room for them, the same run gives every line.
+  const CliRun run = RunCli({"check", "-k6", "-n49", "-d1,2,3,4,5,6", "--each", path});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out == each + Summary6({0, 0, 0, 1000, 0, 0, 0}));
+  std::remove(path.c_str());
+  std::remove(errPath.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include "CheckOptions.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "Errors.h"
+#include "Matcher.h"
+
+namespace numbrado::cli {
+namespace {
+
+// The --draw list: numbers separated by commas, checked as a ticket is.
+std::vector<std::uint32_t> ParseDrawNumbers(std::string_view text, std::uint32_t picks, std::uint32_t pool) {
+  std::vector<std::uint64_t> numbers;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    numbers.push_back(ParseNumber("--draw", rest.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+    if (rest.empty()) ParseNumber("--draw", rest);  // a trailing comma: "got nothing"
+  }
+  if (std::string why = Matcher::WhyBadDraw(picks, pool, numbers); !why.empty()) {
+    throw UsageError("--draw: " + why);
+  }
+  std::vector<std::uint32_t> draw(numbers.begin(), numbers.end());
+  std::sort(draw.begin(), draw.end());
+  return draw;
+}
+
+}  // namespace
+
+CheckRequest ParseCheck(std::span<const std::string_view> args, bool& help) {
+  static constexpr OptionSpec kSpecs[] = {
+      {"draw", 'd', true},    {"lottery", 'l', true}, {"picks", 'k', true},
+      {"pool", 'n', true},    {"each", '\3', false},  {"format", 'f', true},
+  };
+  const ParsedArguments parsed = ParseArguments(args, kSpecs);
+  help = parsed.help;
+  CheckRequest request;
+  if (help) return request;
+
+  std::optional<std::uint32_t> lottery, picks, pool;
+  std::optional<std::string> drawText;
+  for (const auto& [spec, value] : parsed.options) {
+    const std::string what = "--" + std::string(spec->name);
+    switch (spec->letter) {
+      case 'd': drawText = value; break;
+      case 'l': lottery = ParseNumber(what, value); break;
+      case 'k': picks = ParseNumber(what, value); break;
+      case 'n': pool = ParseNumber(what, value); break;
+      case '\3': request.each = true; break;
+      case 'f': request.format = ParseFormat(value, false); break;
+      default: break;
+    }
+  }
+  if (parsed.operands.size() > 1) {
+    throw UsageError("unexpected argument " + Quoted(parsed.operands[1]), true);
+  }
+  if (!parsed.operands.empty()) request.input = parsed.operands.front();
+  if (!drawText) throw UsageError("check needs the drawn numbers, e.g. '--draw 1,2,3,4,5,6'", true);
+  const TicketShape shape = ChooseTicketShape(lottery, picks, pool);
+  request.picks = shape.picks;
+  request.pool = shape.pool;
+  request.draw = ParseDrawNumbers(*drawText, shape.picks, shape.pool);
+  return request;
+}
+
+}  // namespace numbrado::cli

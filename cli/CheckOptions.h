@@ -1,0 +1,28 @@
+// What `check` is asked: the ticket shape, the drawn numbers, the input and
+// how to report.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Arguments.h"
+
+namespace numbrado::cli {
+
+struct CheckRequest {
+  std::uint32_t picks = 0;
+  std::uint32_t pool = 0;
+  std::vector<std::uint32_t> draw;  // ascending
+  bool each = false;
+  Format format = Format::Text;
+  std::string input;  // empty or "-": standard input
+};
+
+// Parses the words after `check`; sets `help` instead when --help was asked
+// for. Throws UsageError (a bad draw among them).
+CheckRequest ParseCheck(std::span<const std::string_view> args, bool& help);
+
+}  // namespace numbrado::cli

@@ -1,0 +1,64 @@
+// libFuzzer target for check's ticket readers (text, csv, JSON) and the
+// matcher behind them. The first bytes choose the ticket shape and a block
+// size; the rest is the input. Any fault must end in RunError: a crash, a
+// sanitizer report, a hang or runaway memory is a finding. The input is
+// read twice, in small blocks (every line crosses seams, the careful path)
+// and in one large block (the one-pass path): both must tell the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+#include "Matcher.h"
+#include "TicketReader.h"
+
+namespace {
+
+using namespace numbrado::cli;
+
+// Every ticket's matches, then how the input ended.
+std::string Check(const std::uint8_t* data, std::size_t size, std::uint32_t picks, std::uint32_t pool,
+                  std::size_t block) {
+  std::vector<std::uint32_t> draw;
+  for (std::uint32_t n = 1; n <= picks; ++n) draw.push_back(n);
+  std::FILE* file = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb") : std::tmpfile();
+  if (file == nullptr) __builtin_trap();
+  std::string told;
+  try {
+    BlockInput input(file, "input", block);
+    Matcher matcher(picks, pool, draw);
+    const auto reader = OpenTicketReader(input, {picks, pool});
+    Ticket ticket;
+    std::string why;
+    while (reader->Next(ticket)) {
+      if (ticket.numbers.size() > 64 * 1024) __builtin_trap();  // bounded by the shape
+      const std::uint32_t matches = matcher.Match(ticket.numbers, why);
+      if (!why.empty()) {
+        told += reader->Where() + ": " + why;
+        break;
+      }
+      told += std::to_string(matches) + ' ';
+    }
+  } catch (const RunError& e) {
+    told += e.what();
+  }
+  std::fclose(file);
+  return told;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  // Up to 8 picks; a pool past 64 and past 256 now and then, for the other matchers.
+  const std::uint32_t picks = data[0] % 9;
+  const std::uint32_t pool = picks + (data[1] & 0x3f) + ((data[1] & 0x40) != 0 ? 60u : 0u) +
+                             ((data[1] & 0x80) != 0 ? 300u : 0u);
+  const std::size_t small = 1 + data[2] % 64;
+  data += 3;
+  size -= 3;
+  if (Check(data, size, picks, pool, small) != Check(data, size, picks, pool, size + 16)) __builtin_trap();
+  return 0;
+}
