@@ -66,11 +66,11 @@ measure_batch() {
 # HOW given FRACTION of a batch's measured time into it; a try whose batch
 # had ended before the input proves nothing and is made again, sooner.
 close_during_batch() {
-  local how=$1 fraction=$2 tries=3
+  local how=$1 fraction=$2 tries=4
   while ! close_attempt "$how" "$fraction"; do
     tries=$((tries - 1))
     if [ "$tries" -eq 0 ]; then
-      echo "FAIL $how: the batch had always ended before the input, so nothing was proven"; fail=1; return
+      echo "FAIL $how: in no try did the input come while the batch ran and stop it"; fail=1; return
     fi
     fraction=$(python3 -c "print($fraction / 4)")
   done
@@ -107,18 +107,20 @@ close_attempt() {
     echo "FAIL $how: the batch was never seen running"; cat "$work/watch"; fail=1; return 0
   fi
   [ -n "$sent" ] || return 1
-  local ended_ms=$(((gone_ns - sent) / 1000000))
+  local ended_ms=$(((gone_ns - $(ns_of "$work/watch" "before $before")) / 1000000))
   echo "$how ${delay_ms} ms into the batch: the inputs were $before just before it and ${then:-?} just after;" \
        "ended within ${ended_ms} ms; pings answered within ${pings:-?} ms$(answers_report)"
-  # Greyed before and after: the input came in the middle of the batch. The
-  # close box hides the window at once, so there "gone" may follow.
-  [ "$then" = disabled ] || { [ "$how" = alt+f4 ] && [ "$then" = gone ]; } || return 1
+  # Greyed right before the input, and greyed or gone (the window closing
+  # at once) right after it.
+  [ "$then" = disabled ] || [ "$then" = gone ] || return 1
   # Close stops the batch: its tickets never show, as they would had it run
   # to its end. (The close box lets it run on, hidden.) A watcher that reads
   # the tickets (+tickets:HEAD) tells them from the earlier ones, which the
-  # window may show again as it closes.
+  # window may show again as it closes. Tickets shown all the same mean the
+  # batch ended before the input was taken: nothing proven, try again; a
+  # Close that never stops a batch fails every try.
   if [ "$how" != alt+f4 ] && new_tickets_after_sent; then
-    echo "FAIL $how: the batch ran to its end"; fail=1
+    echo "  ... and its tickets showed after it: not proven"; return 1
   fi
   if [ "$ended" -ne 0 ] || [ "$ended_ms" -gt "$ceiling" ]; then echo "FAIL $how: the program ran on"; fail=1; fi
   if [ -z "$pings" ] || [ "$pings" -gt 500 ]; then echo "FAIL $how: ping waited"; fail=1; fi

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   }
   if (command == "states") {
     const auto end = Clock::now() + std::chrono::milliseconds(arg);
-    std::string last;
+    std::string last, tickets;
     while (Clock::now() < end) {
       FILETIME now;
       GetSystemTimePreciseAsFileTime(&now);
@@ -123,14 +123,18 @@ int main(int argc, char** argv) {
         state = IsWindowEnabled(GetDlgItem(picker, 1004)) ? "enabled" : "disabled";
         char text[25] = {};
         DWORD_PTR copied = 0;
+        // A window slow to answer keeps the tickets it was last seen with.
         if (SendMessageTimeoutA(GetDlgItem(picker, 1001), WM_GETTEXT, sizeof text,
-                                reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 100, &copied) &&
-            text[0] >= '0' && text[0] <= '9') {
-          // Which tickets: the head of the first line, blanks made visible.
-          std::string head(text, std::strcspn(text, "\r\n"));
-          for (char& c : head) c = c == '\t' || c == ' ' ? '_' : c;
-          state += "+tickets:" + head;
+                                reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 100, &copied)) {
+          tickets.clear();
+          if (text[0] >= '0' && text[0] <= '9') {
+            // Which tickets: the head of the first line, blanks made visible.
+            std::string head(text, std::strcspn(text, "\r\n"));
+            for (char& c : head) c = c == '\t' || c == ' ' ? '_' : c;
+            tickets = "+tickets:" + head;
+          }
         }
+        state += tickets;
       }
       if (state != last) {
         std::printf("%llu %s\n", unixNs, state.c_str());
