@@ -13,51 +13,11 @@ usage: screen_reader_e2e.py NUMBRADO NUMBRADO_CLI
 import os
 import subprocess
 import sys
-import time
-import warnings
 
-import gi
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from atspi_probe import Atspi, check, failures, find, primary_selection, start, text_of, wait_for  # noqa: E402
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
-
-warnings.simplefilter("ignore", DeprecationWarning)  # the AT-SPI calls Qt's bridge answers
 exe, cli = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
-
-def wait_for(condition, seconds, what):
-    """Runs the AT-SPI events until condition() holds; a ceiling, not a pace."""
-    deadline = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        context.iteration(False) or time.sleep(0.01)
-    return True
-
-
-def find(node, role, name, depth=0):
-    if node is None or depth > 6:
-        return None
-    if node.get_role_name() == role and node.get_name() == name:
-        return node
-    for i in range(node.get_child_count()):
-        hit = find(node.get_child_at_index(i), role, name, depth + 1)
-        if hit is not None:
-            return hit
-    return None
-
-
-def text_of(node):
-    text = node.get_text_iface()
-    return text.get_text(0, text.get_character_count()) if text else None
 
 
 def cli_tickets(seed, tickets, lottery):
@@ -66,30 +26,11 @@ def cli_tickets(seed, tickets, lottery):
                           check=True, capture_output=True).stdout.decode("latin-1")
 
 
-config = os.environ["XDG_CONFIG_HOME"]
-os.makedirs(os.path.join(config, "Quillmoor"), exist_ok=True)
-with open(os.path.join(config, "Quillmoor", "numbrado.ini"), "w") as f:
-    f.write("[General]\nLottery=3\nPolls=5\n")
 lotteries = subprocess.run([cli, "lotteries"], check=True, capture_output=True).stdout.decode()
 lottery3 = lotteries.splitlines()[3].split("\t", 3)[3]
 
-program = subprocess.Popen([exe], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+program, dialog = start(exe, "[General]\nLottery=3\nPolls=5\n")
 try:
-    desktop = Atspi.get_desktop(0)
-    dialog = None
-
-    def dialog_shown():
-        global dialog
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == "numbrado":
-                dialog = find(app, "dialog", "Sortilex")
-        return dialog is not None and find(dialog, "text", "Your Winning Numbers") is not None
-
-    if not wait_for(dialog_shown, 30, "the dialog"):
-        print("FAIL the program never showed its dialog to AT-SPI")
-        sys.exit(1)
-
     output = find(dialog, "text", "Your Winning Numbers")
     seed = text_of(find(dialog, "text", "Seed"))
     shown = text_of(output)
@@ -127,19 +68,17 @@ try:
 
     check(text.set_caret_offset(len(first_line)), "the caret can be set")
     check(wait_for(lambda: any(t == "object:text-caret-moved" and d1 == len(first_line)
-                               for t, d1, _, _ in events), 10, "caret event"),
+                               for t, d1, _, _ in events), 10),
           "moving the caret is announced")
     check(text.get_caret_offset() == len(first_line), "the caret is where it was put")
 
     check(text.add_selection(0, len(first_line)), "a selection can be made")
-    check(wait_for(lambda: any(t == "object:text-selection-changed" for t, _, _, _ in events), 10,
-                   "selection event"), "selecting is announced")
+    check(wait_for(lambda: any(t == "object:text-selection-changed" for t, _, _, _ in events), 10),
+          "selecting is announced")
     selection = text.get_selection(0)
     check((selection.start_offset, selection.end_offset) == (0, len(first_line)),
           "the selection is the first ticket")
-    primary = subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True, timeout=10)
-    check(primary.stdout.decode("latin-1") == first_line,
-          f"the selection is the X11 primary selection: {primary.stdout!r}")
+    check(primary_selection() == first_line, "the selection is the X11 primary selection")
 
     # The lists: named by their labels, their choice as their text.
     lottery = find(dialog, "combo box", "Lottery")
@@ -165,7 +104,7 @@ try:
     def inserted(content):
         return any(t == "object:text-changed:insert" and d == content for t, _, _, d in events)
 
-    check(wait_for(lambda: inserted(batch), 60, "the new batch"), "the new batch is announced whole")
+    check(wait_for(lambda: inserted(batch), 60), "the new batch is announced whole")
     check(inserted("Generating..."), "\"Generating...\" is announced")
     order = [d for t, _, _, d in events if t == "object:text-changed:insert"]
     check(order.index("Generating...") < order.index(batch) if inserted("Generating...") else False,
