@@ -42,6 +42,8 @@ class OutputArea : public QFrame {
   Offset Anchor() const { return anchor_; }
   Offset Caret() const { return caret_; }
   bool HasSelection() const { return anchor_ != caret_; }
+  // A copy of the selected bytes, for tests; Copy and the primary selection
+  // take them straight from the text.
   std::string SelectedText() const;
   void SelectAll();
   void Copy() const;
@@ -49,17 +51,18 @@ class OutputArea : public QFrame {
   // Scrolls the fewest rows that bring the row holding `pos` into view.
   void ShowOffset(Offset pos);
 
-  // The byte offset of the top row's start: where the view is.
+  // Where the view is and how it is laid out, for the accessibility
+  // interface and for tests. The byte offset of the top row's start:
   Offset TopOffset() const { return top_; }
   // Where the text is drawn, inside the frame and its margins.
   QRect TextRect() const;
-  // Row starts as wrapped now, for inspection.
+  // Row starts as wrapped now.
   const WrappedText& Layout() const { return text_; }
   int RowHeight() const { return rowHeight_; }
   int VisibleRows() const;
   // The standard menu (Copy, Select All), for the context menu.
   QMenu* CreateContextMenu(QWidget* parent);
-  // Whether a drag held beyond the top or bottom edge is scrolling.
+  // Whether a drag held beyond the top or bottom edge is scrolling; for tests.
   bool AutoScrolling() const { return autoScroll_.isActive(); }
 
  protected:
