@@ -202,24 +202,13 @@ std::optional<std::string> MergeText(const std::string& old, const std::vector<Q
     lines.push_back(old.substr(from, end - from));
     from = end + 1;
   }
-  // The section of each line: "General" before the first header.
-  auto sectionOf = [&](std::size_t upTo) {
-    std::string section = "General";
-    for (std::size_t i = 0; i < upTo; ++i) {
-      const std::string_view line = Trimmed(lines[i]);
-      const auto close = line.find(']');
-      if (!line.empty() && line.front() == '[' && close != std::string_view::npos)
-        section = std::string(line.substr(1, close - 1));
-    }
-    return section;
-  };
   for (const auto& v : values) {
     const std::string section = IniSection(v.section);
     const std::string key = IniName(EscapeName(v.entry));
     const std::string assignment = key + '=' + std::to_string(v.value);
     bool found = false;
     std::optional<std::size_t> last;  // the section's last line that is not blank
-    std::string current = "General";
+    std::string current = "General";  // lines above every header are [General]'s
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string_view line = Trimmed(lines[i]);
       const auto close = line.find(']');
@@ -240,7 +229,7 @@ std::optional<std::string> MergeText(const std::string& old, const std::vector<Q
       found = true;
     }
     if (found) continue;
-    if (last && (section != "General" || sectionOf(*last) == "General")) {
+    if (last) {
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*last) + 1, assignment);
     } else if (section == "General") {
       const bool alone = lines.empty();

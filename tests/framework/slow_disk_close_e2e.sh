@@ -2,9 +2,10 @@
 # Close on a slow disk, as a user meets it: the real program on openbox and
 # Xvfb, "Close" clicked with the mouse, every fsync and fdatasync made half
 # a second slower by an LD_PRELOAD shim. Close writes its seven values with
-# one replace of the profile, so the program must be gone within 1.5 s of
-# the click (seven replaces took seven seconds and more), having renamed a
-# new profile over the old one exactly once, with every value in it.
+# one replace of the profile: at most two flushes (the lock, the new file),
+# one rename, every value in the file. Two flushes are a second of Close's
+# 1.5 s; the time is printed, and its ceiling only tells one write from
+# seven (which took 7 s and more), on any machine.
 #
 # usage: slow_disk_close_e2e.sh NUMBRADO SLOW_SYNC_SO
 # Exit 77 (skipped) when a tool is missing.
@@ -48,7 +49,8 @@ renames=$(grep -c "^rename .* $ini\$" "$log" 2>/dev/null || true)
 echo "Close ended ${ended_ms} ms after the click; ${syncs:-0} slowed flushes, ${renames:-0} renames of the profile"
 sed 's/^/  /' "$log" 2>/dev/null || true
 [ "${renames:-0}" -eq 1 ] || { echo "FAIL: the profile was not replaced exactly once"; fail=1; }
-[ "$ended_ms" -le 1500 ] || { echo "FAIL: Close took longer than 1.5 s"; fail=1; }
+[ "${syncs:-0}" -le 2 ] || { echo "FAIL: Close flushed more than twice"; fail=1; }
+[ "$ended_ms" -le 4000 ] || { echo "FAIL: Close took as long as many writes"; fail=1; }
 for entry in 'Polls=3' 'Lottery=0' 'Algorithm=1' '; kept' 'x=1' 'left=' 'top=' 'right=' 'bottom='; do
   grep -q "^$entry" "$ini" || { echo "FAIL: '$entry' missing from the profile"; fail=1; }
 done
