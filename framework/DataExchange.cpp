@@ -58,7 +58,7 @@ void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value, const UnsignedFi
   }
   const std::optional<std::uint32_t> number = rule.read(control.GetWindowTextA());
   if (!number) {
-    AfxMessageBox(rule.refusal, kMbOk, kParseUnsignedHelpId);
+    AfxMessageBox(rule.refusal, kMbOk);
     pDX->Fail();
   }
   value = *number;

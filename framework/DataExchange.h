@@ -12,9 +12,6 @@
 
 class CDialog;
 
-// The help context of a refused number field's message (the platform's 61719).
-inline constexpr unsigned kParseUnsignedHelpId = 61719;
-
 // Thrown by CDataExchange::Fail and caught by CDialog::UpdateData.
 struct CUserException {};
 

@@ -17,6 +17,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
   # a virtual display and screenshots
   xvfb xauth openbox xdotool x11-utils imagemagick
+  # what a screen reader reads (AT-SPI in a D-Bus session of the test's own),
+  # and the X11 primary selection read back
+  at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0 xclip
   # the Windows build, its tests and its installer
   g++-mingw-w64-x86-64-posix wine64 wine fonts-wine nsis
   # the Debian package (CPack: dpkg-shlibdeps, file) and its checks

@@ -28,12 +28,6 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 NewFile::NewFile(std::string target) : target_(std::move(target)) {}
@@ -58,22 +52,25 @@ bool NewFile::Write(std::string_view bytes) {
   return WriteAll(fd_, bytes);
 }
 
-bool NewFile::ReplaceTarget() {
+bool NewFile::Sync() {
+  if (synced_) return true;
   if (fd_ < 0 || committed_) return false;
   // A full disk can still show here, in the flush of delayed writes.
   const bool flushed = ::fsync(fd_) == 0;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
-  if (!flushed || !closed) return false;
+  synced_ = flushed && closed;
+  return synced_;
+}
+
+bool NewFile::ReplaceTarget() {
+  if (committed_ || !Sync()) return false;
   if (::rename(path_.c_str(), target_.c_str()) != 0) return false;
   committed_ = true;
-  // The rename itself reaches the disk with the folder. It has happened
-  // either way, so a failure here changes nothing that later reads see.
-  const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  // The folder is not flushed: the bytes are on the disk before the rename,
+  // so after a crash the file is the old one or the new one, whole; when the
+  // rename itself reaches the disk is left to the file system's next commit,
+  // which spares the caller a flush as slow as the one above.
   return true;
 }
 

@@ -21,7 +21,9 @@ class NewFile {
   // Creates the file (with the target's permissions, when there is one) and
   // writes all of bytes; false on any failure, a short write included.
   bool Write(std::string_view bytes);
-  // Flushes the file to the disk and renames it over the target; false, and
+  // Flushes the file to the disk; false when the data may not have reached it.
+  bool Sync();
+  // Syncs the file unless done and renames it over the target; false, and
   // the target untouched, when the data may not have reached the disk.
   bool ReplaceTarget();
 
@@ -31,6 +33,7 @@ class NewFile {
   std::string target_;
   std::string path_;
   int fd_ = -1;
+  bool synced_ = false;
   bool committed_ = false;
 };
 

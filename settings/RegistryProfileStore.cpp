@@ -85,6 +85,22 @@ std::uint32_t RegistryProfileStore::GetInt(const std::string& section, const std
 
 bool RegistryProfileStore::WriteInt(const std::string& section, const std::string& entry,
                                     std::int32_t value) {
+  const bool written = SetValue(section, entry, value);
+  if (!written && batchDepth_ > 0) batchFailed_ = true;
+  return written;
+}
+
+void RegistryProfileStore::BeginBatch() {
+  if (batchDepth_++ == 0) batchFailed_ = false;
+}
+
+bool RegistryProfileStore::CommitBatch() {
+  if (batchDepth_ > 0) --batchDepth_;
+  return !batchFailed_;
+}
+
+bool RegistryProfileStore::SetValue(const std::string& section, const std::string& entry,
+                                    std::int32_t value) {
   if (!StaysInItsKey(section, entry)) return false;
   SectionPath path;
   if (!path.Open(companyKey_, applicationName_, section)) return false;

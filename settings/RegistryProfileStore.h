@@ -17,12 +17,19 @@ class RegistryProfileStore : public ProfileStore {
   std::uint32_t GetInt(const std::string& section, const std::string& entry,
                        std::uint32_t defaultValue) override;
   bool WriteInt(const std::string& section, const std::string& entry, std::int32_t value) override;
+  // The registry has no replace of many values at once: a batch's values
+  // are still written one by one, in order, as they come.
+  void BeginBatch() override;
+  bool CommitBatch() override;
 
  private:
   bool StaysInItsKey(const std::string& section, const std::string& entry) const;
+  bool SetValue(const std::string& section, const std::string& entry, std::int32_t value);
 
   std::string companyKey_;
   std::string applicationName_;
+  int batchDepth_ = 0;
+  bool batchFailed_ = false;
 };
 
 }  // namespace numbrado

@@ -104,6 +104,8 @@ void CPickerDialog::MakeListTall(CComboBox& list) {
 }
 
 void CPickerDialog::OnOK() {
+  // The settings and the rectangle reach the profile in one write.
+  HoldProfileWrites();
   m_controller.OnOK();
   CPlacementDialog::OnOK();
   // A refused field keeps the dialog open: a later busy batch must not stop

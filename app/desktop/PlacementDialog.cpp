@@ -79,7 +79,14 @@ void CPlacementDialog::SavePlacement() {
   app->WriteProfileInt(m_strProfileSection, kBottom, rect.bottom);
 }
 
+void CPlacementDialog::HoldProfileWrites() {
+  if (!m_profileWrites)
+    m_profileWrites = std::make_unique<numbrado::ProfileStore::Batch>(AfxGetProfile());
+}
+
 void CPlacementDialog::OnOK() {
+  HoldProfileWrites();
   SavePlacement();
+  m_profileWrites.reset();  // every value lands before the final exchange
   CDialog::OnOK();
 }

@@ -2,9 +2,11 @@
 // it opens, saved when it ends with its OK command (not on cancel).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Afx.h"
+#include "ProfileStore.h"
 
 // The text after the last backslash of `path`; the whole path when it has
 // none.
@@ -30,9 +32,17 @@ class CPlacementDialog : public CDialog {
   // screen, is brought back to a size and place that can be seen.
   bool OnInitDialog() override;
   // Saves the rectangle, then the platform's OK (which may refuse a field
-  // and keep the dialog open: the rectangle is written all the same).
+  // and keep the dialog open: the rectangle is written all the same). The
+  // profile gets the rectangle, with whatever was written since
+  // HoldProfileWrites, in one write before the platform's OK.
   void OnOK() override;
+  // Holds back the profile writes that follow until OnOK writes them
+  // together with the rectangle.
+  void HoldProfileWrites();
 
   // Empty: the application key itself.
   std::string m_strProfileSection;
+
+ private:
+  std::unique_ptr<numbrado::ProfileStore::Batch> m_profileWrites;
 };

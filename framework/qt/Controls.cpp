@@ -1,9 +1,12 @@
 #include "Controls.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionFrame>
+
+#include "Accessibility.h"
 
 namespace numbrado::qt {
 
@@ -21,8 +24,15 @@ DropDownList::DropDownList(bool sorted, int closedHeight, QWidget* parent)
   setEditable(false);
   setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
   connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
+    // The choice is the list's text for screen readers.
+    if (QAccessible::isActive() && shownText_ != currentText()) {
+      QAccessibleTextUpdateEvent changed(this, 0, shownText_, currentText());
+      QAccessible::updateAccessibility(&changed);
+    }
+    shownText_ = currentText();
     if (!quiet_) emit selectionChangedByUser();
   });
+  InstallAccessibleInterfaces();
 }
 
 int DropDownList::AddString(const QString& text) {

@@ -37,6 +37,7 @@ class DropDownList : public QComboBox {
   int listHeight_ = 0;
   int droppedWidth_ = 0;
   bool quiet_ = false;
+  QString shownText_;
 };
 
 // Digits only as typed (ES_NUMBER). Without horizontal scrolling (no

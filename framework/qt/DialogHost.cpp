@@ -90,6 +90,7 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
 
   QWidget* previous = nullptr;
   QLabel* pendingBuddy = nullptr;
+  QString lastLabel;  // the text of a label right before this control
   for (const numbrado::res::ControlTemplate& c : tmpl.controls) {
     const QRect rect = UnitsToPixels(c.x, c.y, c.cx, c.cy);
     const QString text = Latin1(c.text);
@@ -170,6 +171,11 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
       pendingBuddy->setBuddy(widget);
       pendingBuddy = nullptr;
     }
+    // As on Windows, a field or a list is named for screen readers by the
+    // label before it, access key or not ("Your Winning Numbers").
+    if ((c.kind == ControlKind::Edit || c.kind == ControlKind::ComboBox) && !lastLabel.isEmpty())
+      widget->setAccessibleName(WithoutMnemonic(lastLabel));
+    lastLabel = c.kind == ControlKind::Static && c.id == numbrado::res::kNoId ? text : QString();
     if (widget->focusPolicy() != Qt::NoFocus && (c.style & st::kTabStop)) {
       if (previous) QWidget::setTabOrder(previous, widget);
       previous = widget;

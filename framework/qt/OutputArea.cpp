@@ -1,5 +1,6 @@
 #include "OutputArea.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,19 +11,26 @@
 #include <QStyleHints>
 
 #include <algorithm>
+#include <climits>
+#include <tuple>
+
+#include "Accessibility.h"
 
 namespace numbrado::qt {
 
 namespace {
 
-// Widths are kept in 1/64 pixel, so that a row's bytes add up to where Qt
-// draws them.
-constexpr int kUnit = 64;
+constexpr int kUnit = OutputArea::kUnitsPerPixel;
 qreal ToPixels(std::int64_t units) { return static_cast<qreal>(units) / kUnit; }
 
 // Room between the frame and the text.
 constexpr int kMarginX = 4;
 constexpr int kMarginY = 3;
+
+// How often a drag held beyond an edge scrolls a row, as Qt's item views do.
+constexpr int kAutoScrollMs = 50;
+
+int Clamped(std::size_t offset) { return static_cast<int>(std::min<std::size_t>(offset, INT_MAX)); }
 
 }  // namespace
 
@@ -31,6 +39,7 @@ OutputArea::OutputArea(QWidget* parent) : QFrame(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::IBeamCursor);
   UpdateFont();
+  InstallAccessibleInterfaces();
 }
 
 void OutputArea::SetTabStop(int pixels) {
@@ -39,22 +48,63 @@ void OutputArea::SetTabStop(int pixels) {
 }
 
 void OutputArea::SetText(const std::string& text) {
+  // A screen reader is told what went and what came; only then is the old
+  // text needed twice.
+  QString removed;
+  if (QAccessible::isActive()) removed = QString::fromLatin1(Text().data(), Clamped(Text().size()));
   text_.SetText({});
   text_.SetText(text);
   anchor_ = caret_ = top_ = 0;
   caretAtRowEnd_ = false;
   wantedX_ = -1;
+  autoScroll_.stop();
+  selecting_ = false;
   RestartBlink();
   update();
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent changed(this, 0, removed,
+                                       QString::fromLatin1(Text().data(), Clamped(Text().size())));
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleTextCursorEvent moved(this, 0);
+    QAccessible::updateAccessibility(&moved);
+  }
 }
 
 void OutputArea::SetSelection(Offset anchor, Offset caret) {
+  const Offset oldAnchor = anchor_, oldCaret = caret_;
   anchor_ = text_.Snap(anchor);
   caret_ = text_.Snap(caret);
   caretAtRowEnd_ = false;
   wantedX_ = -1;
   RestartBlink();
   update();
+  Changed(oldAnchor, oldCaret);
+}
+
+void OutputArea::Changed(Offset oldAnchor, Offset oldCaret) {
+  const bool selectionMoved = std::min(anchor_, caret_) != std::min(oldAnchor, oldCaret) ||
+                              std::max(anchor_, caret_) != std::max(oldAnchor, oldCaret);
+  if (caret_ != oldCaret) {
+    QAccessibleTextCursorEvent moved(this, Clamped(caret_));
+    QAccessible::updateAccessibility(&moved);
+  }
+  if (selectionMoved) {
+    QAccessibleTextSelectionEvent selected(this, Clamped(std::min(anchor_, caret_)),
+                                           Clamped(std::max(anchor_, caret_)));
+    selected.setCursorPosition(Clamped(caret_));
+    QAccessible::updateAccessibility(&selected);
+  }
+  // A drag's selection is taken when the button goes up.
+  if (selectionMoved && !selecting_) SetPrimarySelection();
+}
+
+void OutputArea::SetPrimarySelection() const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!HasSelection() || !clipboard->supportsSelection()) return;
+  const Offset from = std::min(anchor_, caret_);
+  clipboard->setText(QString::fromLatin1(Text().data() + from,
+                                         static_cast<qsizetype>(std::max(anchor_, caret_) - from)),
+                     QClipboard::Selection);
 }
 
 std::string OutputArea::SelectedText() const {
@@ -117,13 +167,19 @@ OutputArea::Offset OutputArea::CaretRow() const {
 }
 
 void OutputArea::MoveCaret(Offset to, bool extend, bool atRowEnd) {
-  caret_ = text_.Snap(to);
-  if (!extend) anchor_ = caret_;
+  Select(extend ? anchor_ : to, to, atRowEnd);
+}
+
+void OutputArea::Select(Offset anchor, Offset caret, bool atRowEnd) {
+  const Offset oldAnchor = anchor_, oldCaret = caret_;
+  anchor_ = text_.Snap(anchor);
+  caret_ = text_.Snap(caret);
   caretAtRowEnd_ = atRowEnd;
   wantedX_ = -1;
   EnsureCaretVisible();
   RestartBlink();
   update();
+  Changed(oldAnchor, oldCaret);
 }
 
 void OutputArea::MoveRows(int rows, bool extend) {
@@ -185,8 +241,14 @@ void OutputArea::KeepViewFilled() {
   }
 }
 
-void OutputArea::EnsureCaretVisible() {
-  const Offset row = CaretRow();
+void OutputArea::EnsureCaretVisible() { ShowRow(CaretRow()); }
+
+void OutputArea::ShowOffset(Offset pos) {
+  ShowRow(text_.RowStartOf(text_.Snap(pos)));
+  update();
+}
+
+void OutputArea::ShowRow(Offset row) {
   if (row < top_) {
     top_ = row;
     return;
@@ -394,37 +456,88 @@ QPoint OutputArea::CaretPoint() const {
 
 void OutputArea::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
-  const auto [to, atRowEnd] = HitTest(event->position().toPoint());
-  MoveCaret(to, event->modifiers() & Qt::ShiftModifier, atRowEnd);
+  const QPoint point = event->position().toPoint();
+  const auto [to, atRowEnd] = HitTest(point);
   selecting_ = true;
+  dragPoint_ = point;
+  if (tripleClick_.isActive() &&
+      (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+    // The third click of a triple-click: the whole line, its line break too.
+    tripleClick_.stop();
+    const std::size_t line = text_.LineOf(to);
+    unitFrom_ = text_.LineStart(line);
+    unitTo_ = line + 1 < text_.LineCount() ? text_.LineStart(line + 1) : text_.Size();
+    dragUnit_ = Unit::Line;
+    Select(unitFrom_, unitTo_);
+    return;
+  }
+  tripleClick_.stop();
+  dragUnit_ = Unit::Char;
+  MoveCaret(to, event->modifiers() & Qt::ShiftModifier, atRowEnd);
 }
 
 void OutputArea::mouseMoveEvent(QMouseEvent* event) {
   if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return QFrame::mouseMoveEvent(event);
-  // Dragging past the top or bottom scrolls a row at a time.
+  dragPoint_ = event->position().toPoint();
   const QRect area = TextRect();
-  QPoint point = event->position().toPoint();
+  const bool beyond = dragPoint_.y() < area.top() || dragPoint_.y() > area.bottom();
+  if (!beyond) {
+    autoScroll_.stop();
+    DragStep(false);
+  } else if (!autoScroll_.isActive()) {
+    // Past the top or bottom edge: a row at once, then a row a tick for as
+    // long as the pointer stays there, moving or not.
+    DragStep(true);
+    autoScroll_.start(kAutoScrollMs, this);
+  } else {
+    DragStep(false);
+  }
+}
+
+void OutputArea::DragStep(bool scroll) {
+  const QRect area = TextRect();
+  QPoint point = dragPoint_;
   if (point.y() < area.top()) {
-    ScrollRows(-1);
+    if (scroll) ScrollRows(-1);
     point.setY(area.top());
   } else if (point.y() > area.bottom()) {
-    ScrollRows(1);
+    if (scroll) ScrollRows(1);
     point.setY(area.top() + (VisibleRows() - 1) * rowHeight_);
   }
   const auto [to, atRowEnd] = HitTest(point);
-  MoveCaret(to, true, atRowEnd);
+  if (dragUnit_ == Unit::Char) return MoveCaret(to, true, atRowEnd);
+  // Whole words or lines: the one the drag began on stays selected.
+  std::pair<Offset, Offset> unit = text_.WordAt(to);
+  if (dragUnit_ == Unit::Line) {
+    const std::size_t line = text_.LineOf(to);
+    unit = {text_.LineStart(line),
+            line + 1 < text_.LineCount() ? text_.LineStart(line + 1) : text_.Size()};
+  }
+  if (unit.first < unitFrom_)
+    Select(unitTo_, unit.first);
+  else
+    Select(unitFrom_, std::max(unit.second, unitTo_));
 }
 
 void OutputArea::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) selecting_ = false;
+  if (event->button() == Qt::LeftButton && selecting_) {
+    selecting_ = false;
+    autoScroll_.stop();
+    SetPrimarySelection();
+  }
   QFrame::mouseReleaseEvent(event);
 }
 
 void OutputArea::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QFrame::mouseDoubleClickEvent(event);
-  const auto [from, to] = text_.WordAt(HitTest(event->position().toPoint()).first);
-  anchor_ = from;
-  MoveCaret(to, true);
+  const QPoint point = event->position().toPoint();
+  std::tie(unitFrom_, unitTo_) = text_.WordAt(HitTest(point).first);
+  dragUnit_ = Unit::Word;
+  selecting_ = true;
+  dragPoint_ = point;
+  doubleClickPoint_ = point;
+  tripleClick_.start(QApplication::doubleClickInterval(), this);
+  Select(unitFrom_, unitTo_);
 }
 
 void OutputArea::wheelEvent(QWheelEvent* event) {
@@ -468,6 +581,7 @@ void OutputArea::focusInEvent(QFocusEvent* event) {
 
 void OutputArea::focusOutEvent(QFocusEvent* event) {
   blink_.stop();
+  autoScroll_.stop();
   caretShown_ = false;
   selecting_ = false;
   update();
@@ -475,9 +589,16 @@ void OutputArea::focusOutEvent(QFocusEvent* event) {
 }
 
 void OutputArea::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != blink_.timerId()) return QFrame::timerEvent(event);
-  caretShown_ = !caretShown_;
-  update();
+  if (event->timerId() == autoScroll_.timerId()) {
+    DragStep(true);
+  } else if (event->timerId() == tripleClick_.timerId()) {
+    tripleClick_.stop();
+  } else if (event->timerId() == blink_.timerId()) {
+    caretShown_ = !caretShown_;
+    update();
+  } else {
+    QFrame::timerEvent(event);
+  }
 }
 
 }  // namespace numbrado::qt

@@ -2,7 +2,11 @@
 // ES_MULTILINE | ES_READONLY and no scroll bars behaves: the text is kept
 // once as its 8-bit bytes (Latin-1), wrapped at the right edge, scrolled by
 // the wheel and by a caret the keyboard moves; a selection can be copied.
-// Only the rows on screen are ever laid out or painted.
+// Only the rows on screen are ever laid out or painted. Mouse habits are
+// the desktop's: a selection becomes the X11 primary selection, a
+// triple-click selects a line, and a drag held beyond the top or bottom
+// edge keeps scrolling. Screen readers get its text through the
+// accessibility interface in Accessibility.h.
 #pragma once
 
 #include <QBasicTimer>
@@ -20,6 +24,9 @@ class OutputArea : public QFrame {
   Q_OBJECT
  public:
   using Offset = WrappedText::Offset;
+  // Widths in the layout are in 1/64 pixel, so that a row's bytes add up to
+  // where Qt draws them.
+  static constexpr int kUnitsPerPixel = 64;
 
   explicit OutputArea(QWidget* parent = nullptr);
 
@@ -35,20 +42,28 @@ class OutputArea : public QFrame {
   Offset Anchor() const { return anchor_; }
   Offset Caret() const { return caret_; }
   bool HasSelection() const { return anchor_ != caret_; }
+  // A copy of the selected bytes, for tests; Copy and the primary selection
+  // take them straight from the text.
   std::string SelectedText() const;
   void SelectAll();
   void Copy() const;
 
-  // The byte offset of the top row's start: where the view is.
+  // Scrolls the fewest rows that bring the row holding `pos` into view.
+  void ShowOffset(Offset pos);
+
+  // Where the view is and how it is laid out, for the accessibility
+  // interface and for tests. The byte offset of the top row's start:
   Offset TopOffset() const { return top_; }
   // Where the text is drawn, inside the frame and its margins.
   QRect TextRect() const;
-  // Row starts as wrapped now, for inspection.
+  // Row starts as wrapped now.
   const WrappedText& Layout() const { return text_; }
   int RowHeight() const { return rowHeight_; }
   int VisibleRows() const;
   // The standard menu (Copy, Select All), for the context menu.
   QMenu* CreateContextMenu(QWidget* parent);
+  // Whether a drag held beyond the top or bottom edge is scrolling; for tests.
+  bool AutoScrolling() const { return autoScroll_.isActive(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -66,16 +81,28 @@ class OutputArea : public QFrame {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  friend class OutputAreaAccessible;  // places and hit tests for screen readers
+
   void UpdateFont();
   void UpdateWidth();
   // The row the caret shows in: at a wrap, the row it ends when it came
   // there from its end (End, or a click past it).
   Offset CaretRow() const;
   void MoveCaret(Offset to, bool extend, bool atRowEnd = false);
+  // Both ends at once, the view following the caret.
+  void Select(Offset anchor, Offset caret, bool atRowEnd = false);
+  // Tells screen readers what moved, and makes a selection that is not
+  // being dragged the primary selection.
+  void Changed(Offset oldAnchor, Offset oldCaret);
+  void SetPrimarySelection() const;
+  // One step of a selecting drag towards dragPoint_: a row of scrolling
+  // first when `scroll` and the point is beyond the top or bottom edge.
+  void DragStep(bool scroll);
   void MoveRows(int rows, bool extend);
   void ScrollRows(int rows);
   void KeepViewFilled();
   void EnsureCaretVisible();
+  void ShowRow(Offset row);
   // The text place under a point of the widget, and whether it is the end
   // of a wrapped row.
   std::pair<Offset, bool> HitTest(QPoint point) const;
@@ -96,7 +123,16 @@ class OutputArea : public QFrame {
   int wheelRemainder_ = 0;
   bool caretShown_ = false;
   bool selecting_ = false;  // a mouse drag is selecting
+  // A drag after a double- or triple-click selects whole words or lines,
+  // from the one it began on, [unitFrom_, unitTo_).
+  enum class Unit { Char, Word, Line } dragUnit_ = Unit::Char;
+  Offset unitFrom_ = 0;
+  Offset unitTo_ = 0;
+  QPoint dragPoint_;
+  QPoint doubleClickPoint_;
   QBasicTimer blink_;
+  QBasicTimer autoScroll_;
+  QBasicTimer tripleClick_;  // runs for a double-click interval after a double-click
 };
 
 }  // namespace numbrado::qt

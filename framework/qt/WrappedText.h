@@ -34,7 +34,7 @@ class WrappedText {
   void SetMetrics(const Metrics& metrics);
   const Metrics& GetMetrics() const { return metrics_; }
 
-  std::size_t LineCount() const { return lineStarts_.size(); }
+  std::size_t LineCount() const { return lineStarts_.size(); }  // at least 1
   std::size_t LineOf(Offset pos) const;
   Offset LineStart(std::size_t line) const { return lineStarts_[line]; }
   // Where the line's text ends, before its CR LF or LF.

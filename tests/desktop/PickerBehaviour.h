@@ -529,6 +529,7 @@ TEST_P(PickerBehaviour, CloseWritesTheSettingsThenTheRectangle) {
       {kPickerSection, "left"}, {kPickerSection, "top"}, {kPickerSection, "right"},
       {kPickerSection, "bottom"}};
   EXPECT_EQ(d().Profile().writes, writes);
+  EXPECT_EQ(d().Profile().commits, 1) << "Close writes its values together, once";
   EXPECT_EQ(Stored("", "Lottery"), 3);
   EXPECT_EQ(Stored("", "Algorithm"), 0);
   EXPECT_EQ(Stored("", "Polls"), 4);
@@ -543,6 +544,10 @@ TEST_P(PickerBehaviour, CloseWithARefusedFieldWritesAllTheSameAndStaysOpen) {
     d().Click(kIdOk);
     EXPECT_TRUE(d().IsOpen());
     EXPECT_EQ(d().Profile().writes.size(), 7u);
+    // Stored before the refusal: the values and the rectangle, in one batch.
+    EXPECT_FALSE(d().Profile().InBatch());
+    EXPECT_EQ(d().Profile().commits, 1);
+    EXPECT_EQ(d().Profile().values.size(), 7u);
     // The refused field has the focus, its whole text selected.
     EXPECT_EQ(d().Focus(), IDC_SEED);
     EXPECT_EQ(d().SelectedText(IDC_SEED), "1 2");

@@ -3,15 +3,19 @@
 // number fields showing the head of what the program puts in them.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Accessibility.h"
 #include "DialogTestSupport.h"
 #include "OutputArea.h"
 #include "WrappedText.h"
@@ -304,6 +308,169 @@ TEST_F(OutputAreaTest, MouseClicksDragsAndDoubleClicks) {
   EXPECT_EQ(area_->SelectedText(), "lph");
   QTest::mouseDClick(area_, Qt::LeftButton, Qt::NoModifier, PointAt(0, 12, 0));
   EXPECT_EQ(area_->SelectedText(), "gamma");
+}
+
+// A press soon after a double-click, where it was, selects the whole line
+// with its line break; a drag then goes by whole lines. A third click
+// elsewhere is a click of its own.
+TEST_F(OutputAreaTest, TripleClickSelectsALineAndDragsByLines) {
+  Set("alpha beta\r\ngamma delta\r\nlast");
+  const QPoint onGamma = PointAt(12, 14, 1);
+  QTest::mouseDClick(area_, Qt::LeftButton, Qt::NoModifier, onGamma);
+  EXPECT_EQ(area_->SelectedText(), "gamma");
+  QTest::mousePress(area_, Qt::LeftButton, Qt::NoModifier, onGamma);
+  EXPECT_EQ(area_->SelectedText(), "gamma delta\r\n");
+  QMouseEvent down(QEvent::MouseMove, PointAt(25, 26, 2), area_->mapToGlobal(PointAt(25, 26, 2)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(area_, &down);
+  EXPECT_EQ(area_->SelectedText(), "gamma delta\r\nlast");
+  QMouseEvent up(QEvent::MouseMove, PointAt(0, 2, 0), area_->mapToGlobal(PointAt(0, 2, 0)),
+                 Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(area_, &up);
+  EXPECT_EQ(area_->SelectedText(), "alpha beta\r\ngamma delta\r\n");
+  QTest::mouseRelease(area_, Qt::LeftButton, Qt::NoModifier, PointAt(0, 2, 0));
+
+  QTest::mouseDClick(area_, Qt::LeftButton, Qt::NoModifier, onGamma);
+  QTest::mouseClick(area_, Qt::LeftButton, Qt::NoModifier, PointAt(25, 27, 2));
+  EXPECT_FALSE(area_->HasSelection());
+  EXPECT_EQ(area_->Caret(), 27u);
+}
+
+// Processes events until `done` holds; the ceiling only tells "happened"
+// from "never happened".
+bool WaitUntil(const std::function<bool()>& done) {
+  const QDeadlineTimer ceiling(30'000);
+  while (!done() && !ceiling.hasExpired()) QTest::qWait(5);
+  return done();
+}
+
+// A drag held still beyond the bottom edge scrolls on by itself to the end,
+// the selection with it, and above the top edge back to the start; it stops
+// when the pointer comes back or the button goes up.
+TEST_F(OutputAreaTest, ADragHeldBeyondAnEdgeKeepsScrolling) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += "end";
+  Set(text);
+  const WrappedText& layout = area_->Layout();
+  const int rows = area_->VisibleRows();
+  ASSERT_LT(rows, 20);
+  auto moveTo = [this](QPoint point) {
+    QMouseEvent move(QEvent::MouseMove, point, area_->mapToGlobal(point), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area_, &move);
+  };
+  QTest::mousePress(area_, Qt::LeftButton, Qt::NoModifier, PointAt(0, 2, 0));
+  const QPoint below(PointAt(0, 2, 0).x(), area_->height() + 30);
+  moveTo(below);  // one move, then nothing but time
+  EXPECT_TRUE(area_->AutoScrolling());
+  EXPECT_TRUE(WaitUntil([&] { return layout.LineOf(area_->TopOffset()) == 41u - static_cast<unsigned>(rows); }))
+      << "the view stopped at line " << layout.LineOf(area_->TopOffset());
+  EXPECT_EQ(layout.LineOf(area_->Caret()), 40u);
+  EXPECT_EQ(area_->Anchor(), 2u);
+
+  const QPoint above(below.x(), -30);
+  moveTo(above);
+  EXPECT_TRUE(WaitUntil([&] { return area_->TopOffset() == 0; }));
+  EXPECT_EQ(area_->Caret(), 2u);  // in the top row, under the pointer
+  moveTo(PointAt(0, 3, 1));  // back inside: the scrolling stops
+  EXPECT_FALSE(area_->AutoScrolling());
+  EXPECT_EQ(area_->SelectedText(), "ne 0\r\nlin");
+  moveTo(below);
+  EXPECT_TRUE(area_->AutoScrolling());
+  QTest::mouseRelease(area_, Qt::LeftButton, Qt::NoModifier, below);
+  EXPECT_FALSE(area_->AutoScrolling());
+}
+
+// What a screen reader asks of the output area through Qt. (That its changes
+// are told, Qt's offscreen platform cannot show: the AT-SPI test does.)
+class OutputAreaAccessibilityTest : public OutputAreaTest {
+ protected:
+  QAccessibleInterface* Iface() const { return QAccessible::queryAccessibleInterface(area_); }
+  QAccessibleTextInterface* Text() const { return Iface()->textInterface(); }
+};
+
+TEST_F(OutputAreaAccessibilityTest, IsAReadOnlyTextWithItsWholeTextAndItsRowsAsLines) {
+  ASSERT_NE(Iface(), nullptr);
+  ASSERT_NE(Text(), nullptr);
+  EXPECT_EQ(Iface()->role(), QAccessible::EditableText);
+  EXPECT_TRUE(Iface()->state().readOnly);
+  EXPECT_TRUE(Iface()->state().multiLine);
+  area_->setAccessibleName("Your Winning Numbers");
+  EXPECT_EQ(Iface()->text(QAccessible::Name), "Your Winning Numbers");
+
+  // Rows of a line too long for the area are lines of their own.
+  std::string longLine;
+  for (int n = 1; n <= 60; ++n) (longLine += std::to_string(n)) += '\t';
+  const std::string text = "1\t2\t\r\n" + longLine + "\r\n\xE9t\xE9";
+  Set(text);
+  EXPECT_EQ(Text()->characterCount(), static_cast<int>(text.size()));
+  EXPECT_EQ(Text()->text(0, -1), QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  const WrappedText& layout = area_->Layout();
+  int start = -1, end = -1;
+  EXPECT_EQ(Text()->textAtOffset(1, QAccessible::LineBoundary, &start, &end), "1\t2\t\r\n");
+  EXPECT_EQ(std::pair(start, end), std::pair(0, 6));
+  const Offset secondRow = *layout.NextRow(6);
+  ASSERT_TRUE(layout.EndsInWrap(6));
+  EXPECT_EQ(Text()->textAfterOffset(1, QAccessible::LineBoundary, &start, &end).toStdString(),
+            text.substr(6, secondRow - 6));
+  EXPECT_EQ(Text()->textBeforeOffset(static_cast<int>(secondRow), QAccessible::LineBoundary, &start, &end)
+                .toStdString(),
+            text.substr(6, secondRow - 6));
+  // The lines, end to end, are the text.
+  std::string joined;
+  for (int offset = 0; offset < Text()->characterCount(); offset = end) {
+    joined += Text()->textAtOffset(offset, QAccessible::LineBoundary, &start, &end).toLatin1().toStdString();
+    ASSERT_EQ(start, offset);
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(Text()->textAtOffset(8, QAccessible::WordBoundary, &start, &end), "2");
+  EXPECT_EQ(Text()->textAtOffset(static_cast<int>(text.size()) - 2, QAccessible::CharBoundary, &start, &end),
+            QString(QChar(0x74)));
+}
+
+// Every character in view has its place on screen, and that place gives the
+// character back; characters out of view have none.
+TEST_F(OutputAreaAccessibilityTest, CharacterPlacesAndPointsAgree) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "7\t13\t22\t\r\n";
+  Set(text);
+  const int rowLength = 11;
+  for (int offset = 0; offset < rowLength - 2; ++offset) {
+    SCOPED_TRACE(offset);
+    const QRect place = Text()->characterRect(offset);
+    ASSERT_TRUE(place.isValid());
+    EXPECT_EQ(Text()->offsetAtPoint(place.center()), offset);
+  }
+  const QRect first = Text()->characterRect(0);
+  const QRect nextRow = Text()->characterRect(rowLength);
+  EXPECT_EQ(nextRow.top(), first.top() + area_->RowHeight());
+  EXPECT_FALSE(Text()->characterRect(rowLength * 45).isValid());  // below the view
+  EXPECT_EQ(Text()->offsetAtPoint(area_->mapToGlobal(QPoint(-5, -5))), -1);
+  Text()->scrollToSubstring(rowLength * 45, rowLength * 45 + 2);
+  EXPECT_TRUE(Text()->characterRect(rowLength * 45).isValid());
+  EXPECT_FALSE(Text()->characterRect(0).isValid());
+}
+
+// The caret and the selection, both ways.
+TEST_F(OutputAreaAccessibilityTest, CaretAndSelectionGoBothWays) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "1\t2\t3\t\r\n";
+  Set(text);
+  ASSERT_NE(Text(), nullptr);
+  Text()->setCursorPosition(400);
+  EXPECT_EQ(area_->Caret(), 400u);
+  EXPECT_TRUE(CaretInView());
+  Text()->setSelection(0, 8, 18);
+  EXPECT_EQ(area_->SelectedText(), text.substr(8, 10));
+  int start = 0, end = 0;
+  Text()->selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(8, 18));
+  EXPECT_EQ(Text()->selectionCount(), 1);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(Text()->cursorPosition(), 19);
+  Text()->removeSelection(0);
+  EXPECT_EQ(Text()->selectionCount(), 0);
 }
 
 TEST_F(OutputAreaTest, ReadOnlyAndTabMovesOn) {

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -262,6 +264,52 @@ TEST_F(PickerDialogTest, TheOutputAreaWrapsALineTooLongForIt) {
     Type(host, IDC_PICKS, "30");
     Click(host, IDC_DOITNOW);
     EXPECT_TRUE(output->Layout().EndsInWrap(0));
+  });
+}
+
+// Screen readers: each field, list and the output area is named by the
+// label before it; a list's choice is its value and its text, and follows
+// the selection.
+TEST_F(PickerDialogTest, ControlsAreNamedByTheirLabelsAndListsHoldTheirChoice) {
+  Run([&](DialogHost& host) {
+    struct Row {
+      int id;
+      QAccessible::Role role;
+      const char* name;
+    };
+    const Row rows[] = {
+        {IDC_LOTTERY, QAccessible::ComboBox, "Lottery"},
+        {IDC_ALGORITHM, QAccessible::ComboBox, "Algorithm"},
+        {IDC_OUTPUT, QAccessible::EditableText, "Your Winning Numbers"},
+        {IDC_PICKS, QAccessible::EditableText, "Choose"},
+        {IDC_POOL, QAccessible::EditableText, "of"},
+        {IDC_TICKETS, QAccessible::EditableText, "Tickets"},
+        {IDC_SEED, QAccessible::EditableText, "Seed"},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(host.Control(row.id));
+      ASSERT_NE(iface, nullptr);
+      EXPECT_EQ(iface->role(), row.role);
+      EXPECT_EQ(iface->text(QAccessible::Name), QString::fromLatin1(row.name));
+    }
+    auto* list = qobject_cast<QComboBox*>(host.Control(IDC_ALGORITHM));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    for (int i = 0; i < list->count(); ++i) {
+      list->setCurrentIndex(i);
+      SCOPED_TRACE(list->currentText().toStdString());
+      EXPECT_EQ(iface->text(QAccessible::Value), list->currentText());
+      ASSERT_NE(iface->textInterface(), nullptr);
+      EXPECT_EQ(iface->textInterface()->text(0, -1), list->currentText());
+      EXPECT_EQ(iface->text(QAccessible::Name), "Algorithm");
+    }
+    // The opened list is its child, as with Qt's own combo box.
+    ASSERT_EQ(iface->childCount(), 1);
+    EXPECT_EQ(iface->child(0)->object(), list->view());
+    EXPECT_EQ(iface->indexOfChild(iface->child(0)), 0);
+    // The output's text is the batch's.
+    QAccessibleInterface* output = QAccessible::queryAccessibleInterface(host.Control(IDC_OUTPUT));
+    EXPECT_EQ(output->textInterface()->text(0, -1).toLatin1().toStdString(), Text(host, IDC_OUTPUT));
   });
 }
 

@@ -25,6 +25,8 @@ class MemoryWorld : public ProfileWorld {
     bool WriteInt(const std::string& section, const std::string& entry, std::int32_t value) override {
       return store_.WriteInt(section, entry, value);
     }
+    void BeginBatch() override { store_.BeginBatch(); }
+    bool CommitBatch() override { return store_.CommitBatch(); }
 
    private:
     MemoryProfileStore& store_;
@@ -49,6 +51,26 @@ TEST(MemoryProfileStore, RecordsReadsAndWritesInOrderAndCanRefuseWrites) {
   using Key = MemoryProfileStore::Key;
   EXPECT_EQ(store.writes, (std::vector<Key>{{"", "Polls"}, {"NumbradoDlg.cpp", "left"}}));
   EXPECT_EQ(store.reads, (std::vector<Key>{{"", "Polls"}, {"NumbradoDlg.cpp", "left"}}));
+}
+
+// Like a file store, a batch lands whole at its commit or not at all.
+TEST(MemoryProfileStore, ABatchLandsAtItsCommitOrNotAtAll) {
+  MemoryProfileStore store;
+  store.BeginBatch();
+  EXPECT_TRUE(store.WriteInt("", "Polls", 5));
+  EXPECT_TRUE(store.InBatch());
+  EXPECT_TRUE(store.values.empty());
+  EXPECT_TRUE(store.CommitBatch());
+  EXPECT_EQ(store.commits, 1);
+  EXPECT_EQ(store.values.at({"", "Polls"}), 5u);
+
+  store.failWrites = true;
+  store.BeginBatch();
+  EXPECT_TRUE(store.WriteInt("", "Polls", 6));
+  EXPECT_TRUE(store.WriteInt("", "Lottery", 2));
+  EXPECT_FALSE(store.CommitBatch());
+  EXPECT_EQ(store.GetInt("", "Polls", 1), 5u);
+  EXPECT_EQ(store.GetInt("", "Lottery", 0), 0u);
 }
 
 }  // namespace

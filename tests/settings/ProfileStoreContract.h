@@ -163,6 +163,45 @@ TEST_P(ProfileStoreContract, AChangeMadeBetweenTwoOperationsIsSeenByTheSecond) {
   EXPECT_EQ(store_->GetInt("", "Polls", 0), 6u);
 }
 
+// Close writes its values as one batch: whenever each value reaches the
+// store, all of them are there once the batch is committed, later writes of
+// an entry winning, and reads in between see them.
+TEST_P(ProfileStoreContract, ABatchStoresEveryValueByItsCommit) {
+  ASSERT_TRUE(store_->WriteInt("", "Polls", 9));
+  store_->BeginBatch();
+  std::int32_t v = -3;
+  for (const auto& slot : kProgramSlots) EXPECT_TRUE(store_->WriteInt(slot.section, slot.entry, v++));
+  EXPECT_TRUE(store_->WriteInt("", "Lottery", 77));  // the later write of an entry wins
+  EXPECT_EQ(store_->GetInt("", "Lottery", 0), 77u);
+  EXPECT_EQ(store_->GetInt(kPickerSection, "bottom", 0), static_cast<std::uint32_t>(v - 1));
+  store_->BeginBatch();  // nested: only the outer commit counts
+  EXPECT_TRUE(store_->WriteInt("", "Polls", 12));
+  EXPECT_TRUE(store_->CommitBatch());
+  EXPECT_TRUE(store_->CommitBatch());
+
+  auto other = world_->Open("Numbrado");
+  v = -3;
+  for (const auto& slot : kProgramSlots) {
+    SCOPED_TRACE(::testing::Message() << '"' << slot.section << "\" " << slot.entry);
+    const std::int32_t expected = std::string(slot.entry) == "Lottery" ? 77
+                                  : std::string(slot.entry) == "Polls" ? 12
+                                                                       : v;
+    EXPECT_EQ(static_cast<std::int32_t>(other->GetInt(slot.section, slot.entry, 5)), expected);
+    ++v;
+  }
+  // After the batch, writes are stored one by one again; an empty batch changes nothing.
+  ASSERT_TRUE(store_->WriteInt("", "Algorithm", 2));
+  EXPECT_EQ(other->GetInt("", "Algorithm", 0), 2u);
+  store_->BeginBatch();
+  EXPECT_TRUE(store_->CommitBatch());
+  EXPECT_EQ(other->GetInt("", "Polls", 0), 12u);
+  {
+    ProfileStore::Batch batch(*store_);
+    ASSERT_TRUE(store_->WriteInt("", "Polls", 13));
+  }
+  EXPECT_EQ(other->GetInt("", "Polls", 0), 13u);
+}
+
 // Section and entry names are data: whatever they hold, a store either keeps
 // the value under exactly that name or refuses it, and never reaches a
 // neighbouring section, key or file.

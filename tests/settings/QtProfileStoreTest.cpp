@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +30,8 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "ProfileStoreContract.h"
 
@@ -578,31 +581,192 @@ TEST_F(QtProfileStoreTest, AWriteReplacesTheFileWhole) {
   EXPECT_NE(before.st_ino, after.st_ino);
 }
 
-TEST_F(QtProfileStoreTest, AWriterKilledMidWriteLeavesAWholeFile) {
-  // The writer rewrites ten entries with the same number, round after round;
-  // whenever it dies, the file holds a whole round (or one of two rounds).
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    SCOPED_TRACE(attempt);
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      QtProfileStore store("Quillmoor", "Numbrado");
-      for (std::int32_t round = 1;; ++round)
-        for (int e = 0; e < 10; ++e) store.WriteInt("Rounds", "e" + std::to_string(e), round);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * attempt));
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    if (!fs::exists(File())) continue;
-    QSettings reread(QString::fromStdString(File().string()), QSettings::IniFormat);
-    EXPECT_EQ(reread.status(), QSettings::NoError);
-    std::uint32_t low = UINT32_MAX, high = 0;
-    for (int e = 0; e < 10; ++e) {
-      const std::uint32_t v = store_.GetInt("Rounds", "e" + std::to_string(e), 0);
-      low = std::min(low, v);
-      high = std::max(high, v);
-    }
-    EXPECT_LE(high - low, 1u);  // entries written so far carry this round or the last
+// The files in the profile's folder, by name.
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The writer stops itself at one named step of a write; the test kills it
+// there, as a crash or a power cut would, and the profile holds all the old
+// values or all the new ones. The next write clears what the dead one left.
+class QtProfileStoreKillTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  fs::path File() const { return home_.Config() / "Quillmoor" / "Numbrado.ini"; }
+
+  ScopedConfigHome home_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, QtProfileStoreKillTest,
+                         ::testing::Values("locked", "written", "synced", "replaced"),
+                         [](const ::testing::TestParamInfo<const char*>& step) {
+                           return std::string(step.param);
+                         });
+
+const char* g_stopAt = nullptr;
+
+TEST_P(QtProfileStoreKillTest, AWriterKilledInsideAWriteLeavesAllOldOrAllNew) {
+  const std::string step = GetParam();
+  // What Close writes: the same round number in every value.
+  auto writeRound = [](QtProfileStore& store, std::int32_t round) {
+    ProfileStore::Batch batch(store);
+    for (const auto& slot : kProgramSlots) store.WriteInt(slot.section, slot.entry, round);
+  };
+  QtProfileStore store("Quillmoor", "Numbrado");
+  writeRound(store, 1);
+  const std::string before = ReadAll(File());
+
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    g_stopAt = GetParam();
+    SetProfileWriteStepHook([](const char* at) {
+      if (std::strcmp(at, g_stopAt) == 0) ::raise(SIGSTOP);
+    });
+    QtProfileStore writer("Quillmoor", "Numbrado");
+    writeRound(writer, 2);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  // It really stopped inside the write, at that step.
+  ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGSTOP) << "the writer never reached " << step;
+  const auto during = FolderNames(File().parent_path());
+  EXPECT_TRUE(std::count(during.begin(), during.end(), "Numbrado.ini.lock")) << "no lock held at " << step;
+  if (step == "written" || step == "synced") {
+    EXPECT_GE(during.size(), 4u) << "no new file beside the profile at " << step;
+  }
+  ::kill(pid, SIGKILL);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  const std::int32_t expected = step == "replaced" ? 2 : 1;
+  if (expected == 1) {
+    EXPECT_EQ(ReadAll(File()), before);
+  }
+  for (const auto& slot : kProgramSlots) {
+    SCOPED_TRACE(::testing::Message() << '"' << slot.section << "\" " << slot.entry);
+    EXPECT_EQ(store.GetInt(slot.section, slot.entry, 0), static_cast<std::uint32_t>(expected));
+  }
+  // The next write takes the dead writer's lock and removes its leftovers.
+  ASSERT_TRUE(store.WriteInt("", "Polls", 3));
+  EXPECT_EQ(FolderNames(File().parent_path()), std::vector<std::string>{"Numbrado.ini"});
+  EXPECT_EQ(store.GetInt("", "Lottery", 0), static_cast<std::uint32_t>(expected));
+}
+
+std::vector<std::string> g_steps;
+
+// A batch is merged into the file with one replace at its commit; until
+// then the file stays as it was.
+TEST_F(QtProfileStoreTest, ABatchReplacesTheFileOnceAtItsCommit) {
+  ASSERT_TRUE(store_.WriteInt("", "Polls", 1));
+  struct stat before {};
+  ASSERT_EQ(::stat(File().c_str(), &before), 0);
+  const std::string text = ReadAll(File());
+  g_steps.clear();
+  SetProfileWriteStepHook([](const char* step) { g_steps.push_back(step); });
+  store_.BeginBatch();
+  for (const auto& slot : kProgramSlots) ASSERT_TRUE(store_.WriteInt(slot.section, slot.entry, 40));
+  EXPECT_EQ(ReadAll(File()), text);
+  EXPECT_TRUE(g_steps.empty());
+  EXPECT_TRUE(store_.CommitBatch());
+  SetProfileWriteStepHook(nullptr);
+  EXPECT_EQ(g_steps, (std::vector<std::string>{"locked", "written", "synced", "replaced"}));
+  struct stat after {};
+  ASSERT_EQ(::stat(File().c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);
+  QtProfileStore fresh("Quillmoor", "Numbrado");
+  for (const auto& slot : kProgramSlots) EXPECT_EQ(fresh.GetInt(slot.section, slot.entry, 0), 40u);
+}
+
+TEST_F(QtProfileStoreTest, ABatchWithNowhereToGoFailsWhole) {
+  QtProfileStore nowhere("Quillmoor", "a/b");
+  nowhere.BeginBatch();
+  EXPECT_FALSE(nowhere.WriteInt("", "Polls", 5));
+  EXPECT_TRUE(nowhere.CommitBatch());  // nothing was taken
+  fs::create_directories(File().parent_path());
+  fs::create_directory(File());  // a folder where the file belongs
+  store_.BeginBatch();
+  EXPECT_TRUE(store_.WriteInt("", "Polls", 5));
+  EXPECT_FALSE(store_.CommitBatch());
+  EXPECT_TRUE(fs::is_directory(File()));
+}
+
+// The values are edited into the text as it is: every other line, comments
+// and the entries of other programs included, stays byte for byte, in its
+// place; a file the edit cannot follow is written anew by QSettings.
+TEST_F(QtProfileStoreTest, AWriteKeepsEveryOtherLineAsItWas) {
+  struct Row {
+    const char* why;
+    std::string before;
+    std::vector<std::tuple<std::string, std::string, std::int32_t>> writes;
+    std::string after;
+  };
+  const Row rows[] = {
+      {"no file", "", {{"NumbradoDlg.cpp", "left", -8}, {"", "Lottery", 2}},
+       "[General]\nLottery=2\n\n[NumbradoDlg.cpp]\nleft=-8\n"},
+      {"values replaced in place, comments kept",
+       "; mine\n[General]\nPolls=5\nnote=\"a, b\"\n\n[NumbradoDlg.cpp]\nleft=1\ntop=2\n",
+       {{"", "Polls", 7}, {"NumbradoDlg.cpp", "top", -20}},
+       "; mine\n[General]\nPolls=7\nnote=\"a, b\"\n\n[NumbradoDlg.cpp]\nleft=1\ntop=-20\n"},
+      {"a new entry goes to the end of its section",
+       "[General]\nPolls=5\n\n[Other]\nx=1\n", {{"", "Lottery", 3}},
+       "[General]\nPolls=5\nLottery=3\n\n[Other]\nx=1\n"},
+      {"a new section goes to the end", "[Other]\nx=1", {{"NumbradoDlg.cpp", "left", 4}},
+       "[Other]\nx=1\n\n[NumbradoDlg.cpp]\nleft=4\n"},
+      {"[General] goes first", "[Other]\nx=1\n", {{"", "Polls", 4}},
+       "[General]\nPolls=4\n\n[Other]\nx=1\n"},
+      {"entries above every section are [General]'s", "Polls=5\n[Other]\nx=1\n",
+       {{"", "Polls", 6}, {"", "Lottery", 1}}, "Polls=6\nLottery=1\n[Other]\nx=1\n"},
+      {"CR LF endings stay", "[General]\r\nPolls=5\r\n", {{"", "Polls", 6}},
+       "[General]\r\nPolls=6\r\n"},
+      {"spaces around the =", "[General]\nPolls = 5\n", {{"", "Polls", 6}}, "[General]\nPolls=6\n"},
+      {"names QSettings escapes", "",
+       {{"General", "left", 1}, {"a/b", "%", 2}, {"", "x y", 3}},
+       "[General]\nx%2520y=3\n\n[%General]\nleft=1\n\n[a%252Fb]\n%2525=2\n"},
+      // A value continued on the next line: rewritten whole by QSettings.
+      {"a continued line", "[General]\nPolls=5\\\n5\n; gone\n", {{"", "Polls", 6}},
+       "[General]\nPolls=6\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    fs::remove_all(File().parent_path());
+    if (!row.before.empty()) WriteAll(File(), row.before);
+    store_.BeginBatch();
+    for (const auto& [section, entry, value] : row.writes) store_.WriteInt(section, entry, value);
+    ASSERT_TRUE(store_.CommitBatch());
+    EXPECT_EQ(ReadAll(File()), row.after);
+    for (const auto& [section, entry, value] : row.writes)
+      EXPECT_EQ(store_.GetInt(section, entry, 0), static_cast<std::uint32_t>(value));
+  }
+}
+
+// Files a killed write left beside the profile go with the next write;
+// nothing else does.
+TEST_F(QtProfileStoreTest, LeftoversOfKilledWritesGoWithTheNextWrite) {
+  struct Row {
+    const char* name;
+    bool leftover;
+  };
+  const Row rows[] = {
+      {"Numbrado.ini.4242-7.new", true},
+      {"Numbrado.ini.4242-7.new.lock", true},        // QSettings' lock on it
+      {"Numbrado.ini.4242-8.new.Ab12Cd", true},      // QSettings' own temporary file
+      {"Numbrado.ini.bak", false},
+      {"Numbrado.ini.4242.new", false},
+      {"Numbrado.ini.x-1.new", false},
+      {"Numbrado.ini.1-1.newer", false},
+      {"Other.ini.4242-7.new", false},
+      {"Numbrado.ini4242-7.new", false},
+  };
+  ASSERT_TRUE(store_.WriteInt("", "Polls", 5));
+  for (const auto& row : rows) WriteAll(File().parent_path() / row.name, "x");
+  ASSERT_TRUE(store_.WriteInt("", "Polls", 6));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(fs::exists(File().parent_path() / row.name), !row.leftover);
   }
 }
 
