@@ -62,13 +62,15 @@ try() {
   lines=$(grep -c $'\r$' "$work/copied" || true)
   kill $pid 2>/dev/null || true
   wait $pid 2>/dev/null || true
-  echo "$how: the clipboard holds $lines lines, $copied bytes; the output area held $at" \
-       "characters when the copy came"
-  if [ "${at:-0}" -ge "$copied" ]; then return 2; fi
   wine "$cli" draw --lottery 0 --generator recommended --seed "$seed" --tickets $tickets \
     --quiet >"$work/expected" 2>/dev/null
+  local whole
+  whole=$(stat -c %s "$work/expected")
+  echo "$how: the clipboard holds $lines lines, $copied bytes; the output area held $at of" \
+       "$whole characters when the copy came"
+  if [ "${at:-0}" -ge "$whole" ]; then return 2; fi
   if [ "$lines" -ne $tickets ] || ! cmp -s "$work/copied" "$work/expected"; then
-    echo "FAIL $how: the clipboard is not the whole batch ($(stat -c %s "$work/expected") bytes)"
+    echo "FAIL $how: the clipboard is not the whole batch"
     return 1
   fi
 }
