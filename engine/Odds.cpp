@@ -119,10 +119,14 @@ std::string FormatOdds(std::uint32_t picks, std::uint32_t pool) {
   const double product = c * b;
   const double odds = a / product;
 
-  std::string grouped = FixedPointDigits(odds);
-  for (std::size_t off = 3; off < grouped.size(); off += 4)
-    grouped.insert(grouped.size() - off, 1, ',');
-  return "Your odds of winning are 1 in " + grouped;
+  return "Your odds of winning are 1 in " + GroupDigits(FixedPointDigits(odds));
 }
+
+std::string GroupDigits(std::string digits) {
+  for (std::size_t off = 3; off < digits.size(); off += 4) digits.insert(digits.size() - off, 1, ',');
+  return digits;
+}
+
+std::string GroupDigits(std::uint64_t value) { return GroupDigits(std::to_string(value)); }
 
 }  // namespace numbrado

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Odds.h"
+
 namespace numbrado {
 namespace {
 
@@ -24,8 +26,12 @@ constexpr std::uint32_t kExactReachLimit = 2147483648u - 1024u;
 constexpr std::int32_t kLargestMinimalValue = 2147483646;      // 2^31 - 2
 constexpr std::uint32_t kStandardDistinctOutputs = 32768;       // 15-bit rand()
 
-std::string MiB(std::uint64_t bytes) {
-  return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
+std::string MiB(std::uint64_t bytes) { return GroupDigits((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
+
+// "1 ticket of 6 numbers", "2 tickets of 1 number".
+std::string TicketsOf(std::uint32_t tickets, std::uint32_t picks) {
+  return GroupDigits(tickets) + (tickets == 1 ? " ticket of " : " tickets of ") +
+         GroupDigits(picks) + (picks == 1 ? " number" : " numbers");
 }
 
 // A generator that can only ever give the number 1 from here on, or (for the
@@ -84,7 +90,7 @@ std::uint64_t LongestTicketLine(std::uint32_t picks, std::uint32_t pool) {
 std::string WhyTicketTooLarge(std::uint32_t picks, std::uint32_t pool) {
   const std::uint64_t line = LongestTicketLine(picks, pool);
   if (line <= kMaxBatchTextBytes) return {};
-  return "A ticket of " + std::to_string(picks) + " numbers from 1 to " + std::to_string(pool) +
+  return "A ticket of " + GroupDigits(picks) + " numbers from 1 to " + GroupDigits(pool) +
          " needs up to " + MiB(line) + " of text, more than the limit of " +
          MiB(kMaxBatchTextBytes) + ".";
 }
@@ -92,7 +98,7 @@ std::string WhyTicketTooLarge(std::uint32_t picks, std::uint32_t pool) {
 std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::uint32_t picks,
                                    std::uint32_t pool, std::uint32_t tickets, GeneratorKind kind) {
   if (picks <= 1 || tickets == 0) return {};  // one draw fills any such ticket
-  const std::string asked = std::to_string(picks) + " different numbers";
+  const std::string asked = GroupDigits(picks) + " different numbers";
 
   if (kind == GeneratorKind::None)
     return "No generator is selected, so every number drawn is 1 and a ticket of " + asked +
@@ -107,7 +113,7 @@ std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::uint32_t
     if (DryRunCompletes(generators, ProcessShuffleTable(), kind, picks, pool, tickets)) return {};
     return std::string("The ") + GeneratorName(kind) +
            " generator is stuck after this seed: it gives the number 1 over and over, so " +
-           std::to_string(tickets) + (tickets == 1 ? " ticket" : " tickets") + " of " + asked +
+           GroupDigits(tickets) + (tickets == 1 ? " ticket" : " tickets") + " of " + asked +
            " can never be completed. Apply another seed.";
   }
 
@@ -117,10 +123,11 @@ std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::uint32_t
   const std::uint32_t reach = ReachableNumbers(kind, pool);
   if (picks <= reach) return {};
   if (kind == GeneratorKind::Standard)
-    return "The Standard generator can give at most 32768 different numbers, fewer than the " +
+    return "The Standard generator can give at most " + GroupDigits(kStandardDistinctOutputs) +
+           " different numbers, fewer than the " +
            asked + " a ticket needs. Choose another generator or fewer picks.";
   return std::string("The ") + GeneratorName(kind) + " generator can reach only the numbers 1 to " +
-         std::to_string(reach) + " of a pool of " + std::to_string(pool) +
+         GroupDigits(reach) + " of a pool of " + GroupDigits(pool) +
          ", fewer than the " + asked + " a ticket needs. Choose fewer picks.";
 }
 
@@ -256,9 +263,9 @@ TicketBatchResult GenerateTickets(GeneratorSet& generators, std::uint32_t picks,
   if (why.empty()) why = WhyTicketTooLarge(picks, pool);
   const std::uint64_t bytes = std::uint64_t{tickets} * LongestTicketLine(picks, pool);
   if (why.empty() && bytes > kMaxBatchTextBytes)
-    why = std::to_string(tickets) + " tickets of " + std::to_string(picks) +
-          " numbers need up to " + MiB(bytes) + " of text, more than the limit of " +
-          MiB(kMaxBatchTextBytes) + ". Ask for fewer tickets.";
+    why = TicketsOf(tickets, picks) + (tickets == 1 ? " needs" : " need") + " up to " +
+          MiB(bytes) + " of text, more than the limit of " + MiB(kMaxBatchTextBytes) +
+          ". Ask for fewer tickets.";
   if (!why.empty()) {
     result.outcome = TicketBatchResult::Outcome::Refused;
     result.reason = std::move(why);

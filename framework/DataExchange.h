@@ -46,7 +46,8 @@ struct UnsignedFieldRule {
 // Attaches `control` to the dialog's control `id` on the first exchange;
 // later exchanges leave it as it is.
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
-// The whole text; never refuses. Sets the control only when it differs.
+// The whole text; never refuses. Reads into the value, or sets the control,
+// only when the two differ, so an unchanged long text is never copied.
 void DDX_Text(CDataExchange* pDX, int id, std::string& value);
 // Reading: `rule.read` of the text; a refusal shows `rule.refusal` (warning
 // box) and fails the exchange. Showing: "%u", set only when the text differs.

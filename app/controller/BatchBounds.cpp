@@ -2,33 +2,38 @@
 
 #include <cmath>
 
+#include "Odds.h"
 #include "TicketBatch.h"
 
 namespace numbrado {
 namespace {
 
-constexpr const char* kUseTheCli =
-    " numbrado-cli draws any number of tickets of any size into a file.";
+std::string MiB(std::uint64_t bytes) { return GroupDigits((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
 
-std::string MiB(std::uint64_t bytes) {
-  return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
+// "1 ticket of 6 numbers", "2 tickets of 1 number".
+std::string TicketsOf(std::uint32_t tickets, std::uint32_t picks) {
+  return GroupDigits(tickets) + (tickets == 1 ? " ticket of " : " tickets of ") +
+         GroupDigits(picks) + (picks == 1 ? " number" : " numbers");
 }
 
-std::string Tickets(std::uint32_t tickets, std::uint32_t picks) {
-  return std::to_string(tickets) + (tickets == 1 ? " ticket of " : " tickets of ") +
-         std::to_string(picks) + (picks == 1 ? " number" : " numbers");
+std::string UseTheCli(const OutputLimit& limit) {
+  return " " + limit.cli + " draws any number of tickets of any size into a file.";
 }
 
 }  // namespace
 
 std::string WhyTooMuchForWindow(std::uint32_t picks, std::uint32_t pool, std::uint32_t tickets,
-                                GeneratorKind kind) {
+                                GeneratorKind kind, const OutputLimit& limit) {
   if (tickets == 0 || picks == 0) return {};
-  const std::uint64_t bytes = std::uint64_t{tickets} * LongestTicketLine(picks, pool);
-  if (bytes > kMaxWindowTextBytes)
-    return Tickets(tickets, picks) + " need up to " + MiB(bytes) +
-           " of text; the window shows at most " + MiB(kMaxWindowTextBytes) +
-           ". Ask for fewer tickets." + kUseTheCli;
+  const std::uint64_t line = LongestTicketLine(picks, pool);
+  const std::uint64_t bytes = std::uint64_t{tickets} * line;
+  if (bytes > limit.textBytes) {
+    // Fewer tickets cannot help when one alone is too long.
+    const char* advice = line > limit.textBytes ? " Ask for fewer picks." : " Ask for fewer tickets.";
+    return TicketsOf(tickets, picks) + (tickets == 1 ? " needs" : " need") + " up to " +
+           MiB(bytes) + " of text; the window shows at most " + MiB(limit.textBytes) + "." +
+           advice + UseTheCli(limit);
+  }
 
   if (IsBusyBatch(tickets)) return {};
   const std::uint32_t reach = ReachableNumbers(kind, pool);
@@ -38,15 +43,16 @@ std::string WhyTooMuchForWindow(std::uint32_t picks, std::uint32_t pool, std::ui
   if (numbers <= kMaxQuietNumbers && draws <= kMaxQuietDraws) return {};
   const std::string what =
       numbers > kMaxQuietNumbers
-          ? "at most " + std::to_string(kMaxQuietNumbers) + " numbers in all; these hold " +
-                std::to_string(numbers)
-          : "at most about " + std::to_string(static_cast<std::uint64_t>(kMaxQuietDraws)) +
+          ? "at most " + GroupDigits(kMaxQuietNumbers) + " numbers in all; these hold " +
+                GroupDigits(numbers)
+          : "at most about " + GroupDigits(static_cast<std::uint64_t>(kMaxQuietDraws)) +
                 " draws; these need about " +
-                std::to_string(static_cast<std::uint64_t>(std::llround(draws)));
-  return "A batch of " + std::to_string(kBusyThreshold) +
+                GroupDigits(static_cast<std::uint64_t>(std::llround(draws)));
+  return "A batch of " + GroupDigits(kBusyThreshold) +
          " tickets or fewer is drawn in one go, while the window cannot answer, so it may take " +
-         what + " (" + Tickets(tickets, picks) + " from 1 to " + std::to_string(pool) +
-         "). Ask for fewer or smaller tickets." + kUseTheCli;
+         what + " (" + TicketsOf(tickets, picks) + " from 1 to " + GroupDigits(pool) + ")." +
+         (tickets == 1 ? " Ask for fewer picks." : " Ask for fewer or smaller tickets.") +
+         UseTheCli(limit);
 }
 
 }  // namespace numbrado

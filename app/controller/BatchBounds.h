@@ -10,17 +10,15 @@
 
 namespace numbrado {
 
-// The batch text the window holds: tickets x the longest line they can have.
-// 1,000,000 tickets of 6 of 49 need at most 20,000,000 bytes, which the Qt
-// output area lays out in milliseconds. The Windows edit control is slower by
-// far (under Wine some 35 us a line, and every insert walks all its lines),
-// so it takes 2 MiB: 100,000 tickets of 6 of 60, filled in pieces while the
-// window keeps answering.
-#ifdef _WIN32
-inline constexpr std::uint64_t kMaxWindowTextBytes = 2ull << 20;
-#else
-inline constexpr std::uint64_t kMaxWindowTextBytes = 32ull << 20;
-#endif
+// What the window's output area takes, as its view knows it.
+struct OutputLimit {
+  // The most batch text it shows, counted as tickets x the longest line
+  // such a ticket can have.
+  std::uint64_t textBytes = 0;
+  // numbrado-cli as the user finds it here, to begin a sentence:
+  // "numbrado-cli" where it is on the PATH, its folder where it is not.
+  std::string cli = "numbrado-cli";
+};
 
 // A batch of 250 tickets or fewer is drawn without a break, while the window
 // answers nothing: it may hold this many numbers in all, and need this many
@@ -31,6 +29,6 @@ inline constexpr double kMaxQuietDraws = 4'000'000;
 // Why the window cannot take this batch; empty when it can. A batch that can
 // never complete is left to the engine, which says why.
 std::string WhyTooMuchForWindow(std::uint32_t picks, std::uint32_t pool, std::uint32_t tickets,
-                                GeneratorKind kind);
+                                GeneratorKind kind, const OutputLimit& limit);
 
 }  // namespace numbrado

@@ -1,5 +1,6 @@
 #include "PickerController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 #include <utility>
@@ -107,29 +108,29 @@ void PickerController::Draw() {
     view_.ShowWarning(kPicksTooLargeMessage);
     return;
   }
+  const GeneratorKind kind = SelectedKind();
+  // A refused batch is refused before anything changes: the output area
+  // keeps its text, its view and its selection, and no input is disabled.
+  if (std::string why = WhyRefused(kind); !why.empty()) {
+    view_.ShowWarning(why);
+    return;
+  }
   // Only a Close made during this batch may stop it.
   abort_ = false;
   hookCalls_ = 0;
   const bool busy = IsBusyBatch(fields_.tickets);
   if (busy) view_.EnableInputs(false);
   view_.SetOutputText(kGeneratingText);
-  const GeneratorKind kind = SelectedKind();
 
   drawing_ = true;
   TicketBatchResult result;
-  if (std::string why = WhyTooMuchForWindow(fields_.picks, fields_.pool, fields_.tickets, kind);
-      !why.empty()) {
+  try {
+    result = GenerateTickets(generators_, fields_.picks, fields_.pool, fields_.tickets, kind,
+                             [this] { return YieldToWindow(); });
+  } catch (const std::bad_alloc&) {
+    // The bounds hold the text, but the machine may still have less to give.
     result.outcome = TicketBatchResult::Outcome::Refused;
-    result.reason = std::move(why);
-  } else {
-    try {
-      result = GenerateTickets(generators_, fields_.picks, fields_.pool, fields_.tickets, kind,
-                               [this] { return YieldToWindow(); });
-    } catch (const std::bad_alloc&) {
-      // The engine bounds the text, but the machine may still have less to give.
-      result.outcome = TicketBatchResult::Outcome::Refused;
-      result.reason = kOutOfMemoryMessage;
-    }
+    result.reason = kOutOfMemoryMessage;
   }
   drawing_ = false;
 
@@ -138,7 +139,7 @@ void PickerController::Draw() {
       // The dialog is ending: leave "Generating..." and the disabled inputs.
       return;
     case TicketBatchResult::Outcome::Refused:
-      // Nothing was drawn: put the previous output back, then say why.
+      // Found out only while drawing: put the previous output back, then say why.
       view_.WriteFields(fields_);
       if (busy) view_.EnableInputs(true);
       view_.ShowWarning(result.reason);
@@ -150,6 +151,17 @@ void PickerController::Draw() {
   fields_.odds = FormatOdds(fields_.picks, fields_.pool);
   view_.WriteFields(fields_);
   if (busy) view_.EnableInputs(true);
+}
+
+std::string PickerController::WhyRefused(GeneratorKind kind) {
+  OutputLimit limit = view_.GetOutputLimit();
+  // No window takes more than the engine builds.
+  limit.textBytes = std::min(limit.textBytes, kMaxBatchTextBytes);
+  std::string why =
+      WhyTooMuchForWindow(fields_.picks, fields_.pool, fields_.tickets, kind, limit);
+  if (why.empty())
+    why = WhyBatchCannotComplete(generators_, fields_.picks, fields_.pool, fields_.tickets, kind);
+  return why;
 }
 
 bool PickerController::YieldToWindow() {

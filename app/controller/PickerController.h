@@ -82,6 +82,9 @@ class PickerController {
  private:
   void CopyLottery();
   void Draw();
+  // Why the batch the fields ask for is refused before drawing; empty when
+  // it is drawn.
+  std::string WhyRefused(GeneratorKind kind);
   bool YieldToWindow();
 
   PickerView& view_;

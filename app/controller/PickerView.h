@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "BatchBounds.h"
 #include "PickerFields.h"
 
 namespace numbrado {
@@ -45,6 +46,11 @@ class PickerView {
   virtual std::int32_t AddAlgorithm(const std::string& name) = 0;
   virtual void SelectAlgorithm(std::int32_t position) = 0;
   virtual std::int32_t GetAlgorithmSelection() = 0;
+
+  // How much batch text the output area takes, and where numbrado-cli is
+  // for a batch beyond it. The controller refuses such a batch before it
+  // shows or disables anything.
+  virtual OutputLimit GetOutputLimit() const = 0;
 
   // Modal warning box (exclamation icon, OK, the application's name as
   // caption); returns when the user has closed it.

@@ -33,6 +33,21 @@ int Scaled(int pixels, int dpi) {
 // message all live with the rule itself.
 const UnsignedFieldRule kNumberRule{&numbrado::ReadNumberField, numbrado::kNumberFieldRefusal};
 
+// What the output area takes. Qt's lays out 20,000,000 bytes (1,000,000
+// tickets of 6 of 49) in milliseconds. The Windows edit control is slower by
+// far (under Wine some 35 us a line, and every insert walks all its lines),
+// so it takes 2 MiB: 100,000 tickets of 6 of 60, filled in pieces while the
+// window keeps answering. The installer puts numbrado-cli.exe into the bin
+// folder of the program's folder, which is not on the PATH.
+#ifdef _WIN32
+const numbrado::OutputLimit kOutputLimit{
+    2ull << 20,
+    "numbrado-cli.exe, in the bin folder where Numbrado is installed "
+    "(C:\\Program Files\\Numbrado\\bin by default),"};
+#else
+const numbrado::OutputLimit kOutputLimit{32ull << 20, "numbrado-cli"};
+#endif
+
 // The eight inputs that a busy batch disables, in this order.
 constexpr int kInputIds[] = {IDC_ALGORITHM, IDC_LOTTERY, IDC_POOL,  IDC_PICKS,
                              IDC_SEED,      IDC_TICKETS, IDC_APPLY, IDC_DOITNOW};
@@ -213,6 +228,8 @@ std::int32_t CPickerDialog::AddAlgorithm(const std::string& name) {
 void CPickerDialog::SelectAlgorithm(std::int32_t position) { m_algorithm.SetCurSel(position); }
 
 std::int32_t CPickerDialog::GetAlgorithmSelection() { return m_algorithm.GetCurSel(); }
+
+numbrado::OutputLimit CPickerDialog::GetOutputLimit() const { return kOutputLimit; }
 
 void CPickerDialog::ShowWarning(const std::string& text) { AfxMessageBox(text, kMbOk); }
 

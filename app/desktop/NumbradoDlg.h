@@ -40,6 +40,7 @@ class CPickerDialog : public CPlacementDialog, private numbrado::PickerView {
   std::int32_t AddAlgorithm(const std::string& name) override;
   void SelectAlgorithm(std::int32_t position) override;
   std::int32_t GetAlgorithmSelection() override;
+  numbrado::OutputLimit GetOutputLimit() const override;
   void ShowWarning(const std::string& text) override;
   bool HasPendingMessages() override;
   void PumpMessages() override;

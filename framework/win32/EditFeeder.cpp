@@ -1,5 +1,7 @@
 #include "EditFeeder.h"
 
+#include <commctrl.h>
+
 #include <chrono>
 #include <map>
 
@@ -15,10 +17,13 @@ constexpr std::size_t kPieceBytes = 8192;
 constexpr std::size_t kLongLinePieceBytes = 512;
 // One idle turn works this long at most, then lets the loop look at input.
 constexpr auto kTurn = std::chrono::milliseconds(20);
+// Our subclass of a fed edit control.
+constexpr UINT_PTR kSubclassId = 0x4E42;  // "NB"
 
 struct Fill {
   std::string text;
-  std::size_t done = 0;  // bytes already in the control
+  std::size_t done = 0;  // bytes already in the control; text.size() once it is over
+  bool Going() const { return done < text.size(); }
 };
 
 std::map<HWND, Fill>& Fills() {
@@ -27,6 +32,8 @@ std::map<HWND, Fill>& Fills() {
 }
 
 UINT_PTR g_timer = 0;
+// Set while the feeder itself changes a control's text.
+bool g_feeding = false;
 
 // The next piece from `from`: whole short lines up to kPieceBytes, or
 // kLongLinePieceBytes of a long line (a long line that goes in whole costs
@@ -53,19 +60,29 @@ bool InputWaiting() {
                                      MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0;
 }
 
+void GetSel(HWND hwnd, DWORD& start, DWORD& end) {
+  SendMessageA(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+}
+
 // Appends text[from, end) to the edit, leaving the user's view and selection
-// where they were.
+// where they were; a selection of all there was grows to all there is.
 void Append(HWND hwnd, const std::string& text, std::size_t from, std::size_t end) {
   const std::string piece = text.substr(from, end - from);
   DWORD selStart = 0, selEnd = 0;
-  SendMessageA(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+  GetSel(hwnd, selStart, selEnd);
   const LRESULT firstVisible = SendMessageA(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
   const LRESULT linesBefore = SendMessageA(hwnd, EM_GETLINECOUNT, 0, 0);
   SendMessageA(hwnd, WM_SETREDRAW, FALSE, 0);
   const int length = GetWindowTextLengthA(hwnd);
+  const bool allSelected = selStart == 0 && length > 0 && selEnd == static_cast<DWORD>(length);
   SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(length), length);
+  g_feeding = true;
   SendMessageA(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
-  SendMessageA(hwnd, EM_SETSEL, selStart, static_cast<LPARAM>(selEnd));
+  g_feeding = false;
+  if (allSelected)
+    SendMessageA(hwnd, EM_SETSEL, 0, -1);
+  else
+    SendMessageA(hwnd, EM_SETSEL, selStart, static_cast<LPARAM>(selEnd));
   const LRESULT scrolled = SendMessageA(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
   if (scrolled != firstVisible)
     SendMessageA(hwnd, EM_LINESCROLL, 0, static_cast<LPARAM>(firstVisible - scrolled));
@@ -75,28 +92,98 @@ void Append(HWND hwnd, const std::string& text, std::size_t from, std::size_t en
   if (linesBefore - firstVisible <= kTallestView) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+bool AnyGoing() {
+  for (const auto& [hwnd, fill] : Fills())
+    if (fill.Going()) return true;
+  return false;
+}
+
 void CALLBACK Turn(HWND, UINT, UINT_PTR, DWORD) {
   const Clock::time_point end = Clock::now() + kTurn;
   auto& fills = Fills();
   for (auto it = fills.begin(); it != fills.end();) {
-    Fill& fill = it->second;
     if (!IsWindow(it->first)) {
       it = fills.erase(it);
       continue;
     }
-    while (fill.done < fill.text.size() && Clock::now() < end) {
+    Fill& fill = it->second;
+    while (fill.Going() && Clock::now() < end) {
       const std::size_t pieceEnd = PieceEnd(fill.text, fill.done);
       Append(it->first, fill.text, fill.done, pieceEnd);
       fill.done = pieceEnd;
       if (InputWaiting()) return;  // the next idle turn goes on
     }
-    if (fill.done < fill.text.size()) return;
-    it = fills.erase(it);
+    if (fill.Going()) return;
+    ++it;
   }
-  if (fills.empty() && g_timer) {
+  if (!AnyGoing() && g_timer) {
     KillTimer(nullptr, g_timer);
     g_timer = 0;
   }
+}
+
+// WM_COPY while a fill goes on: a selection of all there is so far stands
+// for the whole text, which goes on the clipboard as the edit control puts
+// its own (CF_UNICODETEXT). False when the control's own copy is right.
+bool CopyWholeText(HWND hwnd) {
+  const auto it = Fills().find(hwnd);
+  if (it == Fills().end() || !it->second.Going()) return false;
+  DWORD start = 0, end = 0;
+  GetSel(hwnd, start, end);
+  if (start != 0 || end == 0 || end != static_cast<DWORD>(GetWindowTextLengthA(hwnd))) return false;
+  const std::string& text = it->second.text;
+  // Nothing at all rather than a part when the clipboard cannot be had.
+  if (!OpenClipboard(hwnd)) return true;
+  EmptyClipboard();
+  const int size = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (static_cast<SIZE_T>(wide) + 1) * sizeof(WCHAR))) {
+    auto* chars = static_cast<WCHAR*>(GlobalLock(memory));
+    MultiByteToWideChar(CP_ACP, 0, text.data(), size, chars, wide);
+    chars[wide] = 0;
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
+  return true;
+}
+
+// Whether `message` changes the text of the edit: programs can always do it,
+// the user only while the edit is not read-only.
+bool ChangesText(HWND hwnd, UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_SETTEXT:
+    case EM_REPLACESEL:
+    case EM_SETHANDLE:
+      return true;
+    case WM_CHAR:
+    case WM_IME_CHAR:
+    case WM_IME_COMPOSITION:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+      return !(GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY);
+    case WM_KEYDOWN:
+      return (wParam == VK_DELETE || wParam == VK_BACK) &&
+             !(GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY);
+    default:
+      return false;
+  }
+}
+
+LRESULT CALLBACK FedEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR) {
+  if (message == WM_COPY && CopyWholeText(hwnd)) return 0;
+  if (message == WM_NCDESTROY) {
+    Fills().erase(hwnd);
+    RemoveWindowSubclass(hwnd, &FedEditProc, kSubclassId);
+  } else if (!g_feeding && ChangesText(hwnd, message, wParam)) {
+    // Someone else's text from now on: the fill ends, nothing is held.
+    Fills().erase(hwnd);
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -105,25 +192,34 @@ bool WantsFeeding(HWND hwnd, const std::string& text) {
   if (text.size() <= kDirectBytes || !hwnd) return false;
   char className[16] = {};
   GetClassNameA(hwnd, className, sizeof className);
-  return lstrcmpiA(className, "Edit") == 0 && (GetWindowLongA(hwnd, GWL_STYLE) & ES_MULTILINE);
+  const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+  return lstrcmpiA(className, "Edit") == 0 && (style & ES_MULTILINE) && (style & ES_READONLY);
 }
 
 void StartFeeding(HWND hwnd, std::string text) {
+  SetWindowSubclass(hwnd, &FedEditProc, kSubclassId, 0);
   // Multi-line edits hold 30,000 characters unless told otherwise; inserts
   // (unlike SetWindowText) keep to that limit.
   SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);
   const std::size_t first = PieceEnd(text, 0);
+  g_feeding = true;
   SetWindowTextA(hwnd, text.substr(0, first).c_str());
+  g_feeding = false;
   Fill& fill = Fills()[hwnd];
   fill.text = std::move(text);
   fill.done = first;
   // A thread timer: its ticks come only when no other message waits.
-  if (!g_timer) g_timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &Turn);
+  if (fill.Going() && !g_timer) g_timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &Turn);
 }
 
 void StopFeeding(HWND hwnd) { Fills().erase(hwnd); }
 
 const std::string* FeedingText(HWND hwnd) {
+  const auto it = Fills().find(hwnd);
+  return it == Fills().end() || !it->second.Going() ? nullptr : &it->second.text;
+}
+
+const std::string* HeldText(HWND hwnd) {
   const auto it = Fills().find(hwnd);
   return it == Fills().end() ? nullptr : &it->second.text;
 }

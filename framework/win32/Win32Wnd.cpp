@@ -88,9 +88,9 @@ void CWnd::SetWindowTextA(const std::string& text) {
 void CWnd::GetWindowTextA(std::string& text) const {
   text.clear();
   if (!m_hWnd) return;
-  // A text still going in reads whole, as it was set.
-  if (const std::string* filling = numbrado::win32::FeedingText(H(*this))) {
-    text = *filling;
+  // A text the feeder gave reads whole, as it was set, also while it goes in.
+  if (const std::string* held = numbrado::win32::HeldText(H(*this))) {
+    text = *held;
     return;
   }
   const int length = GetWindowTextLengthA(H(*this));
@@ -102,7 +102,7 @@ void CWnd::GetWindowTextA(std::string& text) const {
 
 bool CWnd::WindowTextEquals(const std::string& text) const {
   if (!m_hWnd) return text.empty();
-  if (const std::string* filling = numbrado::win32::FeedingText(H(*this))) return *filling == text;
+  if (const std::string* held = numbrado::win32::HeldText(H(*this))) return *held == text;
   // Texts of another length differ: no need to fetch them.
   if (static_cast<std::size_t>(GetWindowTextLengthA(H(*this))) != text.size()) return false;
   return GetWindowTextA() == text;

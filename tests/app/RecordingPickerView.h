@@ -31,6 +31,7 @@ class RecordingPickerView : public PickerView {
   std::vector<std::string> algorithms;
   std::int32_t algorithmSelection = -1;
   bool inputsEnabled = true;
+  OutputLimit outputLimit{32ull << 20, "numbrado-cli"};
 
   // Actions in call order ("ReadFields", "WriteFields", "SetOutputText(x)",
   // "EnableInputs(false)", "SelectLottery(16)", "ShowWarning(x)", ...);
@@ -111,6 +112,8 @@ class RecordingPickerView : public PickerView {
     algorithmSelection = InRange(position, algorithms.size()) ? position : -1;
   }
   std::int32_t GetAlgorithmSelection() override { return algorithmSelection; }
+
+  OutputLimit GetOutputLimit() const override { return outputLimit; }
 
   void ShowWarning(const std::string& text) override {
     Record("ShowWarning", text);

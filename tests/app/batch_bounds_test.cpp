@@ -20,8 +20,9 @@ struct Row {
   Expect expect;  // where the text fits the window
 };
 
-// Tickets of 6 of 49 have lines of at most 20 bytes.
-constexpr auto kMostTicketsOf6 = static_cast<std::uint32_t>(kMaxWindowTextBytes / 20);
+// The Linux window's limit; tickets of 6 of 49 have lines of at most 20 bytes.
+const OutputLimit kLimit{32ull << 20, "numbrado-cli"};
+constexpr auto kMostTicketsOf6 = static_cast<std::uint32_t>((32ull << 20) / 20);
 
 TEST(WhyTooMuchForWindow, RefusesWhatTheWindowCannotTake) {
   constexpr auto R = GeneratorKind::Recommended;
@@ -42,9 +43,9 @@ TEST(WhyTooMuchForWindow, RefusesWhatTheWindowCannotTake) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
-    const std::string why = WhyTooMuchForWindow(row.picks, row.pool, row.tickets, row.kind);
+    const std::string why = WhyTooMuchForWindow(row.picks, row.pool, row.tickets, row.kind, kLimit);
     const bool textFits =
-        std::uint64_t{row.tickets} * LongestTicketLine(row.picks, row.pool) <= kMaxWindowTextBytes ||
+        std::uint64_t{row.tickets} * LongestTicketLine(row.picks, row.pool) <= kLimit.textBytes ||
         row.picks == 0;
     const Expect expect = textFits ? row.expect : Expect::TooMuchText;
     switch (expect) {
@@ -53,10 +54,10 @@ TEST(WhyTooMuchForWindow, RefusesWhatTheWindowCannotTake) {
         EXPECT_NE(why.find("of text; the window shows at most"), std::string::npos) << why;
         break;
       case Expect::TooManyNumbers:
-        EXPECT_NE(why.find("at most 1000000 numbers in all"), std::string::npos) << why;
+        EXPECT_NE(why.find("at most 1,000,000 numbers in all"), std::string::npos) << why;
         break;
       case Expect::TooManyDraws:
-        EXPECT_NE(why.find("at most about 4000000 draws; these need about 8"), std::string::npos)
+        EXPECT_NE(why.find("at most about 4,000,000 draws; these need about 8,"), std::string::npos)
             << why;
         break;
     }
@@ -64,6 +65,45 @@ TEST(WhyTooMuchForWindow, RefusesWhatTheWindowCannotTake) {
     if (!why.empty()) {
       EXPECT_NE(why.find("numbrado-cli"), std::string::npos) << why;
     }
+  }
+}
+
+// Whole refusals as the user reads them: the verb and the advice agree with
+// the count, numbers are grouped as the odds line groups them, and the tool
+// is named as the window's limit names it.
+TEST(WhyTooMuchForWindow, RefusalsReadRight) {
+  const OutputLimit windows{2ull << 20, "numbrado-cli.exe, in C:\\Numbrado\\bin,"};
+  struct Message {
+    std::uint32_t tickets, picks, pool;
+    const OutputLimit& limit;
+    const char* says;
+  };
+  const Message rows[] = {
+      {1, 400000, 400000, windows,
+       "1 ticket of 400,000 numbers needs up to 3 MiB of text; the window shows at most 2 MiB. "
+       "Ask for fewer picks. numbrado-cli.exe, in C:\\Numbrado\\bin, draws any number of "
+       "tickets of any size into a file."},
+      {200000, 6, 60, windows,
+       "200,000 tickets of 6 numbers need up to 4 MiB of text; the window shows at most 2 MiB. "
+       "Ask for fewer tickets. numbrado-cli.exe, in C:\\Numbrado\\bin, draws any number of "
+       "tickets of any size into a file."},
+      // A line alone beyond the limit: fewer tickets would not do.
+      {3, 5000000, 5000000, kLimit,
+       "3 tickets of 5,000,000 numbers need up to 112 MiB of text; the window shows at most 32 "
+       "MiB. Ask for fewer picks. numbrado-cli draws any number of tickets of any size into a "
+       "file."},
+      {1, 1000001, 1000000000, kLimit,
+       "A batch of 250 tickets or fewer is drawn in one go, while the window cannot answer, so "
+       "it may take at most 1,000,000 numbers in all; these hold 1,000,001 (1 ticket of "
+       "1,000,001 numbers from 1 to 1,000,000,000). Ask for fewer picks. numbrado-cli draws "
+       "any number of tickets of any size into a file."},
+      {2, 1, 1, kLimit, ""},
+  };
+  for (const Message& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.tickets << " x " << row.picks << " of " << row.pool);
+    EXPECT_EQ(WhyTooMuchForWindow(row.picks, row.pool, row.tickets, GeneratorKind::Recommended,
+                                  row.limit),
+              row.says);
   }
 }
 

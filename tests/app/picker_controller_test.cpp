@@ -23,6 +23,10 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+std::size_t Lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
 const std::string kRefusal = kNumberFieldRefusal;
 const std::string kGenerating = std::string("SetOutputText(") + kGeneratingText + ")";
 
@@ -567,9 +571,10 @@ struct RefusedBatchRow {
   std::int32_t algorithm;
 };
 
-// Batches the engine or the window refuses: the warning names the reason, the output and
-// odds stay as they were, and every input is usable again.
-TEST_F(PickerControllerTest, BatchTheEngineRefusesKeepsThePreviousOutput) {
+// Batches the engine or the window refuses are refused before anything is
+// shown or disabled: the warning names the reason, and the output, the odds
+// and the typed fields stay as they were.
+TEST_F(PickerControllerTest, ARefusedBatchChangesNothingButTheWarning) {
   const RefusedBatchRow rows[] = {
       {"Standard reaches only 32768 numbers", "40000", "50000", "1", 2},
       {"Standard, busy", "40000", "50000", "300", 2},
@@ -594,19 +599,44 @@ TEST_F(PickerControllerTest, BatchTheEngineRefusesKeepsThePreviousOutput) {
 
     ASSERT_EQ(v.warnings.size(), 1u);
     EXPECT_FALSE(v.warnings[0].empty());
-    const bool busy = std::stoul(row.tickets) > 250;
-    Calls expected{"ReadFields"};
-    if (busy) expected.push_back("EnableInputs(false)");
-    expected.insert(expected.end(), {kGenerating, "WriteFields"});
-    if (busy) expected.push_back("EnableInputs(true)");
-    expected.push_back("ShowWarning(" + v.warnings[0] + ")");
-    EXPECT_EQ(v.calls, expected);
+    EXPECT_EQ(v.calls, (Calls{"ReadFields", "ShowWarning(" + v.warnings[0] + ")"}));
     EXPECT_TRUE(v.inputsEnabled);
     EXPECT_EQ(v.Text(PickerField::Output), before.output);
     EXPECT_EQ(v.Text(PickerField::Odds), before.odds);
-    EXPECT_EQ(v.Text(PickerField::Tickets), row.tickets);  // the values in effect, normalised
+    EXPECT_EQ(v.Text(PickerField::Tickets), std::string("+") + row.tickets) << "as typed";
     EXPECT_FALSE(c.Drawing());
+    // The generators are where they were: the next batch continues them.
+    v.Type(PickerField::Picks, "6");
+    v.Type(PickerField::Pool, "49");
+    v.Type(PickerField::Tickets, "1");
+    v.algorithmSelection = 1;
+    c.OnDoItNow();
+    GeneratorSet reference;
+    reference.Reseed(Picker::kClock);
+    GenerateTickets(reference, 6, 60, 1, GeneratorKind::Recommended, {});  // the start's batch
+    EXPECT_EQ(c.Fields().output,
+              GenerateTickets(reference, 6, 49, 1, GeneratorKind::Recommended, {}).text);
   }
+}
+
+// The window's limit is its view's: the same batch is drawn by one view and
+// refused by another, whose message names numbrado-cli as that view does.
+TEST_F(PickerControllerTest, TheWindowsLimitComesFromTheView) {
+  Start();
+  view.outputLimit = {2ull << 20, "numbrado-cli.exe, in C:\\Numbrado\\bin,"};
+  Type(PickerField::Tickets, "100000");  // 6 of 60: at most 2,000,000 bytes
+  controller.OnDoItNow();
+  EXPECT_TRUE(view.warnings.empty());
+  EXPECT_EQ(Lines(controller.Fields().output), 100000);
+  view.ClearLog();
+  Type(PickerField::Tickets, "104858");  // 2,097,160 bytes
+  controller.OnDoItNow();
+  ASSERT_EQ(view.warnings.size(), 1u);
+  EXPECT_EQ(view.warnings[0],
+            "104,858 tickets of 6 numbers need up to 3 MiB of text; the window shows at most 2 "
+            "MiB. Ask for fewer tickets. numbrado-cli.exe, in C:\\Numbrado\\bin, draws any "
+            "number of tickets of any size into a file.");
+  EXPECT_EQ(Lines(controller.Fields().output), 100000);
 }
 
 // Memory running out while the batch is built (here thrown from the pump,

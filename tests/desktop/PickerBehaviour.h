@@ -60,6 +60,19 @@ struct ShownControl {
   CRect rect;
 };
 
+// Where a text view stands: the offset of its first shown character, and its
+// selection (start <= end; equal when there is none).
+struct TextView {
+  std::size_t top = 0;
+  std::size_t start = 0;
+  std::size_t end = 0;
+  friend bool operator==(const TextView&, const TextView&) = default;
+};
+
+inline void PrintTo(const TextView& v, std::ostream* os) {
+  *os << "top " << v.top << ", selection " << v.start << ".." << v.end;
+}
+
 enum class Key { Return, Escape, Tab, Up, Down, Backspace };
 enum class Ending { Esc, CloseBox, SystemMenuClose };
 
@@ -95,6 +108,9 @@ class PickerDriver {
   virtual bool HasControl(int id) = 0;
   virtual std::string Text(int id) = 0;
   virtual std::string SelectedText(int id) = 0;
+  // The output area's view and selection; Select selects as a drag would.
+  virtual TextView View(int id) = 0;
+  virtual void Select(int id, std::size_t start, std::size_t end) = 0;
   virtual std::vector<ListItem> Items(int id) = 0;
   virtual int Selection(int id) = 0;
   virtual CSize DroppedListSize(int id) = 0;
@@ -458,6 +474,51 @@ TEST_P(PickerBehaviour, PicksAbovePoolAreRefusedWithoutADraw) {
   EXPECT_FALSE(boxes[0].pickerTakesInput) << "the picker waits while the box is up";
   EXPECT_EQ(outputAfter, output);
   EXPECT_EQ(picks, "61") << "the typed text stays";
+}
+
+// A batch too big for the window is refused before anything is shown: the
+// tickets on screen, where the user has scrolled to and what they selected
+// stay as they were, and so do the odds and the inputs.
+TEST_P(PickerBehaviour, ARefusedBatchLeavesTheOutputItsViewAndItsSelection) {
+  std::string output, outputAfter, odds, oddsAfter;
+  TextView view, viewAfter;
+  std::vector<int> disabled;
+  Run({[&] {
+         d().Type(IDC_TICKETS, "300");
+         d().Click(IDC_DOITNOW);
+       },
+       [&] {
+         for (int i = 0; i < 40; ++i) d().Press(Key::Down, IDC_OUTPUT);  // scrolls down
+       },
+       [&] {
+         d().Select(IDC_OUTPUT, 1000, 1234);
+         output = d().Text(IDC_OUTPUT);
+         odds = d().Text(IDC_ODDS);
+         view = d().View(IDC_OUTPUT);
+         // 300 tickets of 3,000,000 numbers: some gigabytes of text.
+         d().Type(IDC_PICKS, "3000000");
+         d().Type(IDC_POOL, "3000000");
+         d().Click(IDC_DOITNOW);
+       },
+       [&] {
+         outputAfter = d().Text(IDC_OUTPUT);
+         oddsAfter = d().Text(IDC_ODDS);
+         viewAfter = d().View(IDC_OUTPUT);
+         for (int id : kBusyInputs)
+           if (!d().IsEnabled(id)) disabled.push_back(id);
+       }});
+  EXPECT_EQ(Lines(output), 300);
+  EXPECT_GT(view.top, 0u) << "the keys scrolled the view";
+  EXPECT_EQ(view.end - view.start, 234u);
+  EXPECT_EQ(outputAfter, output);
+  EXPECT_EQ(viewAfter, view);
+  EXPECT_EQ(oddsAfter, odds);
+  EXPECT_EQ(disabled, std::vector<int>{});
+  const std::vector<ShownBox> boxes = d().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind("300 tickets of 3,000,000 numbers need up to ", 0), 0u)
+      << boxes[0].text;
+  EXPECT_TRUE(boxes[0].warning);
 }
 
 TEST_P(PickerBehaviour, NumberFieldsTakeDigitsOnlyAndTicketsOnlyWhatFits) {

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <string>
+#include <utility>
 
 #include "Odds.h"
 
@@ -81,6 +82,14 @@ TEST(Odds, IgnoresTheLocale) {
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) std::setlocale(LC_ALL, "C.UTF-8");
   EXPECT_EQ("Your odds of winning are 1 in 13,983,816", FormatOdds(6, 49));
   std::setlocale(LC_ALL, saved.c_str());
+}
+
+// The same grouping for the numbers in the picker's refusals.
+TEST(Odds, GroupDigits) {
+  const std::pair<std::uint64_t, const char*> rows[] = {
+      {0, "0"}, {999, "999"}, {1000, "1,000"}, {250000, "250,000"},
+      {4294967295u, "4,294,967,295"}, {18446744073709551615ull, "18,446,744,073,709,551,615"}};
+  for (const auto& [value, text] : rows) EXPECT_EQ(GroupDigits(value), text);
 }
 
 }  // namespace

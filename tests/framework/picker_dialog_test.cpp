@@ -101,6 +101,14 @@ class QtPickerDriver : public desktop::PickerDriver {
   std::string SelectedText(int id) override {
     return qobject_cast<QLineEdit*>(Control(id))->selectedText().toStdString();
   }
+  desktop::TextView View(int id) override {
+    auto* area = qobject_cast<qt::OutputArea*>(Control(id));
+    return {area->TopOffset(), std::min(area->Anchor(), area->Caret()),
+            std::max(area->Anchor(), area->Caret())};
+  }
+  void Select(int id, std::size_t start, std::size_t end) override {
+    qobject_cast<qt::OutputArea*>(Control(id))->SetSelection(start, end);
+  }
   std::vector<desktop::ListItem> Items(int id) override {
     auto* list = qobject_cast<QComboBox*>(Control(id));
     std::vector<desktop::ListItem> items;

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "EditFeeder.h"
+#include "EditFeeder.h"  // windows.h before commctrl.h
+#include <commctrl.h>
 #include "Wnd.h"
 
 namespace {
@@ -38,6 +39,42 @@ class EditFeederTest : public ::testing::Test {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
+  }
+
+  // The loop until the feeder's next idle turn has run: some pieces go in.
+  void RunOneTurn() {
+    MSG msg;
+    while (numbrado::win32::FeedingText(edit_) && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+      if (msg.message == WM_TIMER) return;
+    }
+  }
+
+  std::pair<DWORD, DWORD> Selection() const {
+    DWORD start = 0, end = 0;
+    SendMessageA(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
+
+  static std::string Clipboard() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return "(no clipboard)";
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+      text = static_cast<const char*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+  }
+  static void SetClipboard(const std::string& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
   }
 
   std::string ControlText() const {
@@ -111,6 +148,82 @@ TEST_F(EditFeederTest, SmallTextsAndOtherControlsGoInAtOnce) {
   CWnd host(host_);  // not an edit
   host.SetWindowTextA(std::string(20000, 'x'));
   EXPECT_EQ(numbrado::win32::FeedingText(host_), nullptr);
+  // A writable edit could be typed into between pieces: it takes its text whole.
+  HWND writable = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_MULTILINE, 0, 0, 100, 40, host_,
+                                  nullptr, nullptr, nullptr);
+  CWnd(writable).SetWindowTextA(Tickets(1000, 6, 49));
+  EXPECT_EQ(numbrado::win32::FeedingText(writable), nullptr);
+  EXPECT_EQ(CWnd(writable).GetWindowTextA(), Tickets(1000, 6, 49));
+}
+
+// Select All and Copy while the rest still goes in: Ctrl+A, the context
+// menu and EM_SETSEL 0 to -1 all select this way, and Ctrl+C and the context
+// menu's Copy send WM_COPY. All of it selected copies all of the text; a
+// part selected copies that part.
+TEST_F(EditFeederTest, CopyDuringAFillGivesTheWholeTextOrTheSelectedPart) {
+  const std::string text = Tickets(50000, 6, 49);
+  CWnd edit(edit_);
+  edit.SetWindowTextA(text);
+  RunOneTurn();
+  SendMessageA(edit_, EM_SETSEL, 0, -1);
+  RunOneTurn();
+  ASSERT_NE(numbrado::win32::FeedingText(edit_), nullptr) << "the fill still goes on";
+  const auto length = static_cast<DWORD>(GetWindowTextLengthA(edit_));
+  ASSERT_LT(length, text.size());
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{0}, length)) << "all there is, selected";
+  SetClipboard("old");
+  SendMessageA(edit_, WM_COPY, 0, 0);
+  EXPECT_EQ(Clipboard(), text);
+
+  SendMessageA(edit_, EM_SETSEL, 20, 60);
+  RunOneTurn();
+  ASSERT_NE(numbrado::win32::FeedingText(edit_), nullptr);
+  SendMessageA(edit_, WM_COPY, 0, 0);
+  EXPECT_EQ(Clipboard(), text.substr(20, 40));
+
+  SendMessageA(edit_, EM_SETSEL, 0, -1);
+  RunLoopUntilFilled();
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{0}, static_cast<DWORD>(text.size())));
+  SendMessageA(edit_, WM_COPY, 0, 0);
+  EXPECT_EQ(Clipboard(), text);
+}
+
+// Reading back a text the feeder gave asks nothing of the control while the
+// control still holds it; once anything else sets its text, the control is
+// asked again, and a fill that went on stops.
+TEST_F(EditFeederTest, AHeldTextReadsWithoutAskingTheControlUntilAnotherTextComes) {
+  static int asked = 0;
+  const SUBCLASSPROC counter = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR) -> LRESULT {
+    if (message == WM_GETTEXT || message == WM_GETTEXTLENGTH) ++asked;
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+  };
+  const std::string text = Tickets(3000, 6, 49);
+  CWnd edit(edit_);
+  edit.SetWindowTextA(text);
+  RunLoopUntilFilled();
+  ASSERT_TRUE(SetWindowSubclass(edit_, counter, 1, 0));
+  asked = 0;
+  EXPECT_EQ(edit.GetWindowTextA(), text);
+  EXPECT_TRUE(edit.WindowTextEquals(text));
+  EXPECT_FALSE(edit.WindowTextEquals(text.substr(1) + "x"));
+  EXPECT_EQ(asked, 0);
+
+  SetWindowTextA(edit_, "from elsewhere");  // another program's WM_SETTEXT
+  EXPECT_EQ(numbrado::win32::HeldText(edit_), nullptr);
+  EXPECT_EQ(edit.GetWindowTextA(), "from elsewhere");
+  EXPECT_GT(asked, 0);
+  RemoveWindowSubclass(edit_, counter, 1);
+
+  edit.SetWindowTextA(text);
+  RunOneTurn();
+  ASSERT_NE(numbrado::win32::FeedingText(edit_), nullptr);
+  SendMessageA(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("x"));
+  EXPECT_EQ(numbrado::win32::FeedingText(edit_), nullptr) << "the fill stopped";
+  const std::string shown = ControlText();
+  RunOneTurn();
+  EXPECT_EQ(ControlText(), shown) << "nothing more went in";
+  EXPECT_EQ(edit.GetWindowTextA(), shown);
 }
 
 // The user reads from the top while the rest arrives: the view stays.

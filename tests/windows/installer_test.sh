@@ -120,8 +120,16 @@ actual_kib=$(find "$folder" -type f -printf '%s\n' | awk '{ s += $1 } END { prin
 [ "$size_kib" -ge $((actual_kib - files)) ] && [ "$size_kib" -le $((actual_kib + files)) ] ||
   fail "EstimatedSize is $size_kib KiB; the installed files take $actual_kib KiB"
 
+# The key the installer notes its folder in, under the company's key.
+install_key="HKLM\\Software\\Quillmoor\\Numbrado $version"
+wine reg query "$install_key" >/dev/null 2>&1 || fail "the installer made no $install_key"
+
 # In place (_?=), so that the uninstaller finishes before it returns.
 wine "$folder/Uninstall.exe" /S "_?=$(windows_path "$folder")"
+# Every key it made goes, the company's key too when nothing else is in it.
+if wine reg query 'HKLM\Software\Quillmoor' >/dev/null 2>&1; then
+  fail "the uninstaller left HKLM\Software\Quillmoor:"$'\n'"$(wine reg query 'HKLM\Software\Quillmoor' /s 2>&1 | tr -d '\r')"
+fi
 for f in Numbrado.exe bin/numbrado-cli.exe; do
   [ ! -e "$folder/$f" ] || fail "left behind by the uninstaller: $f"
 done

@@ -110,6 +110,16 @@ class Win32PickerDriver : public desktop::PickerDriver {
     const std::string text = Text(id);
     return start <= end && end <= text.size() ? text.substr(start, end - start) : std::string("?");
   }
+  desktop::TextView View(int id) override {
+    HWND edit = Item(dialog_, id);
+    DWORD start = 0, end = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const LRESULT top = SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0)), 0);
+    return {static_cast<std::size_t>(top), start, end};
+  }
+  void Select(int id, std::size_t start, std::size_t end) override {
+    SendMessageA(Item(dialog_, id), EM_SETSEL, start, static_cast<LPARAM>(end));
+  }
   std::vector<desktop::ListItem> Items(int id) override {
     HWND list = Item(dialog_, id);
     std::vector<desktop::ListItem> items;

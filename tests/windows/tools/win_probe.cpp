@@ -17,6 +17,11 @@
 //                                   until the window is gone or the time is up;
 //                                   prints the longest wait:
 //                                   "answers max_ms=N samples=M gone=0|1"
+//   win_probe clipseq               the clipboard's sequence number
+//   win_probe clipboard SEQ MS      once the clipboard's sequence number is no
+//                                   longer SEQ: how many characters the output
+//                                   area (1001) holds then ("shown=N", stderr),
+//                                   and the clipboard's text (stdout)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -48,7 +53,8 @@ HWND WaitForPicker(int timeoutMs) {
 }
 
 int Usage() {
-  std::fputs("usage: win_probe find [MS] | rect ID | text ID | dump ID | length ID | states MS | watch MS\n", stderr);
+  std::fputs("usage: win_probe find [MS] | rect ID | text ID | dump ID | length ID | states MS |\n"
+             "                 watch MS | clipseq | clipboard SEQ MS\n", stderr);
   return 2;
 }
 
@@ -64,6 +70,10 @@ int main(int argc, char** argv) {
     HWND hwnd = WaitForPicker(arg > 0 ? arg : 30000);
     if (!hwnd) return 1;
     std::printf("%p\n", static_cast<void*>(hwnd));
+    return 0;
+  }
+  if (command == "clipseq") {
+    std::printf("%lu\n", static_cast<unsigned long>(GetClipboardSequenceNumber()));
     return 0;
   }
   HWND picker = WaitForPicker(10000);
@@ -144,6 +154,27 @@ int main(int argc, char** argv) {
       if (state == "gone") break;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+  if (command == "clipboard" && argc > 3) {
+    const auto seen = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
+    const auto end = Clock::now() + std::chrono::milliseconds(std::atoi(argv[3]));
+    while (GetClipboardSequenceNumber() == seen) {
+      if (Clock::now() > end) return 1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    DWORD_PTR shown = 0;
+    SendMessageTimeoutA(GetDlgItem(picker, 1001), WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 30000, &shown);
+    std::fprintf(stderr, "shown=%llu\n", static_cast<unsigned long long>(shown));
+    // The owner may still be putting it there: the clipboard opens once it is done.
+    bool open = false;
+    while (!(open = OpenClipboard(nullptr)) && Clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!open) return 1;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+      const char* text = static_cast<const char*>(GlobalLock(data));
+      if (text) std::fwrite(text, 1, std::strlen(text), stdout);
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
     return 0;
   }
   if (command == "watch") {
