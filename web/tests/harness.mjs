@@ -21,24 +21,25 @@ export const NEVER = 60_000;
 export async function serve(dir = site) {
   const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '-d', dir, '0'],
     { stdio: ['ignore', 'pipe', 'ignore'] });
-  let seen = '';
-  for await (const chunk of server.stdout) {
-    seen += chunk;
-    const port = /port (\d+)/.exec(seen);
-    if (port) {
-      server.stdout.resume();
-      return {
-        url: `http://127.0.0.1:${port[1]}/`,
-        async stop() {
-          if (server.exitCode === null && server.signalCode === null) {
-            server.kill();
-            await once(server, 'exit');
-          }
-        },
-      };
-    }
-  }
-  throw new Error(`python3 -m http.server did not start: ${seen}`);
+  // Its first line names the port; the rest of its output is read and dropped.
+  const port = await new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const found = /port (\d+)/.exec(seen);
+      if (found) resolve(found[1]);
+    });
+    server.on('exit', () => reject(new Error(`python3 -m http.server ended: ${seen}`)));
+  });
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    async stop() {
+      if (server.exitCode === null && server.signalCode === null) {
+        server.kill();
+        await once(server, 'exit');
+      }
+    },
+  };
 }
 
 export async function launch() {
@@ -89,16 +90,23 @@ export async function type(page, name, text) {
   if (text) await page.keyboard.type(text);
 }
 
-// Chooses a list item by typing its first letters into the focused list.
+// Chooses a list item with the arrow keys, as a keyboard user does; each step
+// is a change of selection, which draws, so each waits for the picker.
+// Returns whether the selection moved.
 export async function choose(page, name, item) {
   const list = await control(page, name);
-  await list.focus();
   const options = await list.evaluate((l) => [...l.options].map((o) => o.text));
-  if (!options.includes(item)) throw new Error(`${name} has no item ${item}`);
-  const before = await list.evaluate((l) => l.selectedIndex);
-  if (options[before] === item) return false;
-  await page.keyboard.type(item.slice(0, 12), { delay: 0 });
-  await page.waitForFunction((l, text) => l.options[l.selectedIndex]?.text === text, { timeout: NEVER }, list, item);
+  const target = options.indexOf(item);
+  if (target < 0) throw new Error(`${name} has no item ${item}`);
+  let at = await list.evaluate((l) => l.selectedIndex);
+  if (at === target) return false;
+  await list.focus();
+  while (at !== target) {
+    await page.keyboard.press(at < target ? 'ArrowDown' : 'ArrowUp');
+    at += at < target ? 1 : -1;
+    await page.waitForFunction((l, i) => l.selectedIndex === i, { timeout: NEVER }, list, at);
+    await waitIdle(page);
+  }
   return true;
 }
 
@@ -126,26 +134,30 @@ export async function dismissWarning(page) {
   await page.waitForSelector('#warning:not([open])', { timeout: NEVER });
 }
 
-// Downloads go to `dir`; download(page, buttonName) clicks the button and
-// gives the file's bytes.
+// Downloads go to `dir`; page.download(buttonName) clicks the button and
+// gives the file's name and bytes once the browser says it is complete.
 export async function enableDownloads(browser, page, dir) {
-  const cdp = await browser.target().createCDPSession();
+  const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', {
     behavior: 'allowAndName', downloadPath: dir, eventsEnabled: true,
     browserContextId: page.browserContext().id,
   });
+  // Listened to from the start: a small file is complete in the same breath
+  // as it begins.
+  const begun = [];
+  const done = new Map();
+  cdp.on('Browser.downloadWillBegin', (e) => begun.push(e));
+  cdp.on('Browser.downloadProgress', (e) => {
+    if (e.state !== 'inProgress') done.set(e.guid, e.state);
+  });
+  const settled = () => new Promise((resolve) => cdp.once('Browser.downloadProgress', resolve));
   page.download = async (name) => {
-    const started = new Promise((resolve) => cdp.on('Browser.downloadWillBegin', resolve));
+    const count = begun.length;
     await click(page, name);
-    const { guid, suggestedFilename } = await started;
-    await new Promise((resolve, reject) => {
-      const watch = (e) => {
-        if (e.guid !== guid) return;
-        if (e.state === 'completed') resolve();
-        if (e.state === 'canceled') reject(new Error('download canceled'));
-      };
-      cdp.on('Browser.downloadProgress', watch);
-    });
+    while (begun.length === count) await new Promise((resolve) => cdp.once('Browser.downloadWillBegin', resolve));
+    const { guid, suggestedFilename } = begun[count];
+    while (!done.has(guid)) await settled();
+    if (done.get(guid) !== 'completed') throw new Error(`download ${done.get(guid)}`);
     return { name: suggestedFilename, bytes: await readFile(path.join(dir, guid)) };
   };
 }
@@ -157,5 +169,12 @@ export async function cliDraw(args) {
   for await (const chunk of child.stdout) chunks.push(chunk);
   const [code] = await once(child, 'exit');
   if (code !== 0) throw new Error(`numbrado-cli draw ${args.join(' ')} exited with ${code}`);
+  return Buffer.concat(chunks);
+}
+
+export async function cliOdds(picks, pool) {
+  const child = spawn(cli, ['odds', String(picks), String(pool)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const chunks = [];
+  for await (const chunk of child.stdout) chunks.push(chunk);
   return Buffer.concat(chunks);
 }
