@@ -21,8 +21,11 @@ EM_JS(void, js_set_field_text, (int field, const char* text), {
   Module.view.setFieldText(field, UTF8ToString(text));
 });
 EM_JS(void, js_focus_field, (int field), { Module.view.focusField(field); });
-EM_JS(void, js_set_output, (const char* text, std::size_t size, bool isBatch), {
-  Module.view.setOutput(HEAPU8.subarray(text, text + size), isBatch);
+// The text stays in this module's memory until the next call: the page
+// reads the rows in view from it.
+EM_JS(void, js_set_output, (const char* text, std::size_t size, const std::uint32_t* lines,
+                            std::size_t count, bool isBatch), {
+  Module.view.setOutput(text, size, lines, count, isBatch);
 });
 EM_JS(void, js_enable_inputs, (bool enable), { Module.view.enableInputs(enable); });
 EM_JS(void, js_insert_item, (int list, int position, const char* text), {
@@ -60,6 +63,16 @@ bool InRange(std::int32_t position, std::size_t size) {
 }
 
 }  // namespace
+
+std::vector<std::uint32_t> LineStarts(std::string_view text) {
+  std::vector<std::uint32_t> starts;
+  for (std::size_t at = 0; at < text.size();) {
+    starts.push_back(static_cast<std::uint32_t>(at));
+    const std::size_t end = text.find('\n', at);
+    at = end == std::string_view::npos ? text.size() : end + 1;
+  }
+  return starts;
+}
 
 std::size_t SortedPosition(const std::vector<std::string>& items, std::string_view text) {
   const auto noCaseLess = [](std::string_view a, std::string_view b) {
@@ -102,10 +115,11 @@ void WebPickerView::WriteFields(const PickerFields& fields) {
   if (fields.output != batch_ || showsPassing_) {
     if (fields.output != batch_) {
       batch_ = fields.output;
+      batchLines_ = LineStarts(batch_);
       ++batchSerial_;
     }
     showsPassing_ = false;
-    js_set_output(batch_.data(), batch_.size(), true);
+    js_set_output(batch_.data(), batch_.size(), batchLines_.data(), batchLines_.size(), true);
   }
   js_set_field_text(static_cast<int>(Field::Seed), FormatNumberField(fields.seed).c_str());
   js_set_field_text(static_cast<int>(Field::Tickets), FormatNumberField(fields.tickets).c_str());
@@ -114,8 +128,9 @@ void WebPickerView::WriteFields(const PickerFields& fields) {
 
 void WebPickerView::SetOutputText(const std::string& text) {
   passing_ = text;
+  passingLines_ = LineStarts(passing_);
   showsPassing_ = true;
-  js_set_output(passing_.data(), passing_.size(), false);
+  js_set_output(passing_.data(), passing_.size(), passingLines_.data(), passingLines_.size(), false);
 }
 
 void WebPickerView::EnableInputs(bool enable) { js_enable_inputs(enable); }

@@ -62,12 +62,19 @@ class WebPickerView : public PickerView {
   std::vector<std::int32_t> lotteryData_;
   std::vector<std::string> algorithms_;
   std::string batch_;
+  std::vector<std::uint32_t> batchLines_;  // where each line of batch_ starts
   std::uint64_t batchSerial_ = 0;
   // What SetOutputText put in the area in place of the batch ("Generating...").
   std::string passing_;
+  std::vector<std::uint32_t> passingLines_;
   bool showsPassing_ = false;
   double lastPump_ = 0;
 };
+
+// Where each line of `text` starts: lines end with LF (the batch's CR LF),
+// and a last line without one counts too. The page shows a batch from its
+// bytes here and these offsets, decoding only the rows in view.
+std::vector<std::uint32_t> LineStarts(std::string_view text);
 
 // Where a sorted list (case ignored, as the desktop's lists sort) puts a new
 // item: after every item that sorts before it or equal to it.

@@ -18,8 +18,9 @@ const lists = [ui.lottery, ui.algorithm];
 const inputs = [ui.algorithm, ui.lottery, ui.pool, ui.picks, ui.seed, ui.tickets, ui.apply, ui.doit];
 const batchActions = [ui.copy, ui.saveTxt, ui.saveCsv];
 
-// The output area: the whole batch text is kept, and only the rows in view
-// are in the page, so a million tickets show at once.
+// The output area. The text stays in the WebAssembly's memory, with the
+// offset of each line, and only the rows in view are decoded into the page:
+// a million tickets show at once.
 class OutputArea {
   constructor(box) {
     this.box = box;
@@ -27,9 +28,10 @@ class OutputArea {
     this.view = document.createElement('div');
     this.view.className = 'view';
     this.rows.append(this.view);
-    this.text = '';
-    this.starts = new Uint32Array(0);
-    this.count = 0;
+    this.text = 0;    // where the text is in the module's memory
+    this.size = 0;    // its bytes
+    this.lines = 0;   // where its line offsets are (32-bit each)
+    this.count = 0;   // its lines
     this.rowHeight = 0;
     this.allSelected = false;
     this.drawn = -1;
@@ -40,23 +42,8 @@ class OutputArea {
     box.addEventListener('copy', (e) => this.onCopy(e));
   }
 
-  setText(text) {
-    this.text = text;
-    // Lines end with CR LF; a last line without one counts too.
-    let starts = new Uint32Array(Math.max(16, text.length >>> 4));
-    let count = 0;
-    for (let at = 0; at < text.length;) {
-      if (count === starts.length) {
-        const bigger = new Uint32Array(starts.length * 2);
-        bigger.set(starts);
-        starts = bigger;
-      }
-      starts[count++] = at;
-      const end = text.indexOf('\n', at);
-      at = end < 0 ? text.length : end + 1;
-    }
-    this.starts = starts;
-    this.count = count;
+  show(text, size, lines, count) {
+    Object.assign(this, { text, size, lines, count });
     this.allSelected = false;
     this.box.scrollTop = 0;
     this.box.scrollLeft = 0;
@@ -64,13 +51,21 @@ class OutputArea {
     this.render();
   }
 
+  start(i) { return i < this.count ? numbrado.HEAPU32[(this.lines >>> 2) + i] : this.size; }
+
+  // The bytes from..to of the text, as the 8-bit characters they are.
+  slice(from, to) { return latin1.decode(numbrado.HEAPU8.subarray(this.text + from, this.text + to)); }
+
   line(i) {
-    const start = this.starts[i];
-    let end = i + 1 < this.count ? this.starts[i + 1] : this.text.length;
-    if (this.text.charCodeAt(end - 1) === 10) end--;
-    if (this.text.charCodeAt(end - 1) === 13) end--;
-    return this.text.slice(start, end);
+    const heap = numbrado.HEAPU8;
+    const start = this.start(i);
+    let end = this.start(i + 1);
+    if (end > start && heap[this.text + end - 1] === 10) end--;
+    if (end > start && heap[this.text + end - 1] === 13) end--;
+    return this.slice(start, end);
   }
+
+  all() { return this.slice(0, this.size); }
 
   measure() {
     const probe = document.createElement('div');
@@ -137,7 +132,7 @@ class OutputArea {
   // The text selected, exactly as drawn (tabs, CR LF); null when the
   // selection is not in this area.
   selectedText() {
-    if (this.allSelected) return this.text;
+    if (this.allSelected) return this.all();
     const selection = getSelection();
     if (!selection.rangeCount || selection.isCollapsed) return null;
     const range = selection.getRangeAt(0);
@@ -146,11 +141,11 @@ class OutputArea {
       if (!row || !this.view.contains(row)) return null;
       const i = Number(row.dataset.row);
       const inRow = node.nodeType === 3 ? offset : (offset > 0 ? row.textContent.length : 0);
-      return this.starts[i] + inRow;
+      return this.start(i) + inRow;
     };
     const start = at(range.startContainer, range.startOffset);
     const end = at(range.endContainer, range.endOffset);
-    return start === null || end === null ? null : this.text.slice(start, end);
+    return start === null || end === null ? null : this.slice(start, end);
   }
 
   onCopy(e) {
@@ -182,8 +177,8 @@ const view = {
     fields[field].focus();
     fields[field].select();
   },
-  setOutput(bytes, isBatch) {
-    output.setText(latin1.decode(bytes));
+  setOutput(text, size, lines, count, isBatch) {
+    output.show(text, size, lines, count);
     showsBatch = isBatch;
     ui.output.setAttribute('aria-busy', String(!isBatch));
     for (const button of batchActions) button.disabled = !isBatch;
@@ -285,7 +280,7 @@ function ticketCount() {
 
 ui.copy.addEventListener('click', () => {
   if (!showsBatch) return;
-  navigator.clipboard.writeText(output.text).then(
+  navigator.clipboard.writeText(output.all()).then(
     () => say(`Copied ${ticketCount()}.`),
     () => say('The browser did not allow copying. Select the output with Ctrl+A and copy with Ctrl+C.'));
 });
