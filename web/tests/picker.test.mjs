@@ -78,6 +78,30 @@ describe('the tickets are numbrado-cli\'s', () => {
     });
   }
 
+  it('Copy, and Ctrl+A with Ctrl+C in the output area, copy the exact text', async () => {
+    const c = { picks: '6', pool: '49', algorithm: 'Standard', seed: '5', tickets: '300' };
+    await fill(page, c);
+    await h.click(page, 'Apply');
+    await h.waitIdle(page);
+    const text = (await h.cliDraw(cliArgs(c))).toString('latin1');
+    await page.browserContext().overridePermissions(server.url, ['clipboard-read', 'clipboard-sanitized-write']);
+    const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
+    await page.evaluate(() => navigator.clipboard.writeText('old'));
+    await h.click(page, 'Copy');
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '', { timeout: h.NEVER });
+    assert.equal(await clipboard(), text);
+
+    await page.evaluate(() => navigator.clipboard.writeText('old'));
+    // 300 tickets: far more than the rows in view.
+    await (await h.control(page, 'Your Winning Numbers')).focus();
+    await page.keyboard.down('Control');
+    await page.keyboard.press('a');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await page.waitForFunction(() => navigator.clipboard.readText().then((t) => t !== 'old'), { timeout: h.NEVER });
+    assert.equal(await clipboard(), text);
+  });
+
   it('a shared link draws the same tickets again, in another browser profile', async () => {
     const c = { picks: '6', pool: '49', algorithm: 'Numerical Recipes Minimal', seed: '99', tickets: '4' };
     await h.choose(page, 'Lottery', 'Lotto 6/49 at NorthStarLotto.example and PrizeWheel.example EZ-Lotto');
