@@ -172,8 +172,10 @@ export async function cliDraw(args) {
   return Buffer.concat(chunks);
 }
 
-export async function cliOdds(picks, pool) {
-  const child = spawn(cli, ['odds', String(picks), String(pool)], { stdio: ['ignore', 'pipe', 'inherit'] });
+export const cliOdds = (picks, pool) => cliRun(['odds', String(picks), String(pool)]);
+
+export async function cliRun(args) {
+  const child = spawn(cli, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const chunks = [];
   for await (const chunk of child.stdout) chunks.push(chunk);
   return Buffer.concat(chunks);

@@ -31,25 +31,16 @@ async function axe(page) {
 
 for (const scheme of ['light', 'dark']) {
   describe(`${scheme} colours`, () => {
-    it('axe-core finds no violation, also with a warning up', async () => {
-      const ctx = await browser.createBrowserContext();
-      const page = await ctx.newPage();
+    let ctx;
+    let page;
+    before(async () => {
+      ctx = await browser.createBrowserContext();
+      page = await ctx.newPage();
       await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-      await page.goto(server.url);
-      await h.waitIdle(page);
-      assert.deepEqual(await axe(page), []);
-      await h.type(page, 'Choose', '9');
-      await h.type(page, 'of', '8');
-      await h.click(page, 'Do it now!');
-      await h.warningText(page);
-      assert.deepEqual(await axe(page), []);
-      await ctx.close();
     });
+    after(() => ctx.close());
 
     it('fits a 360 px phone', async () => {
-      const ctx = await browser.createBrowserContext();
-      const page = await ctx.newPage();
-      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
       await page.setViewport({ width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
       await page.goto(`${server.url}?lottery=11&generator=standard&seed=1&tickets=40`);
       await h.waitIdle(page);
@@ -62,7 +53,17 @@ for (const scheme of ['light', 'dark']) {
       assert.equal(layout.width, 360, 'no sideways scrolling');
       assert.deepEqual(layout.outside, []);
       await page.screenshot({ path: path.join(shots, `phone-${scheme}.png`), fullPage: true });
-      await ctx.close();
+    });
+
+    it('axe-core finds no violation, on the phone and the desktop, also with a warning up', async () => {
+      assert.deepEqual(await axe(page), []);
+      await page.setViewport({ width: 1000, height: 800 });
+      assert.deepEqual(await axe(page), []);
+      await h.type(page, 'Choose', '9');
+      await h.type(page, 'of', '8');
+      await h.click(page, 'Do it now!');
+      await h.warningText(page);
+      assert.deepEqual(await axe(page), []);
     });
   });
 }

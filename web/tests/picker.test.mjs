@@ -48,7 +48,8 @@ describe('the tickets are numbrado-cli\'s', () => {
     { picks: '5', pool: '50', algorithm: 'Numerical Recipes Recommended', seed: '7', tickets: '2' },
     // More than 250 tickets: a busy batch, drawn between turns of the browser.
     { picks: '7', pool: '77', algorithm: 'Numerical Recipes Minimal', seed: '4294967295', tickets: '1000' },
-    { picks: '1000', pool: '100000', algorithm: 'Numerical Recipes Recommended', seed: '123', tickets: '260' },
+    // More than 64 picks: tickets kept in a hash set.
+    { picks: '100', pool: '100000', algorithm: 'Numerical Recipes Recommended', seed: '123', tickets: '260' },
     { picks: '64', pool: '64', algorithm: 'Standard', seed: '0', tickets: '300' },
   ];
   let page;
@@ -187,9 +188,20 @@ describe('refusals say why', () => {
   }
 });
 
-describe('keyboard', () => {
+describe('controls', () => {
+  let page;
+  before(async () => { page = await h.openPage(browser, server.url); });
+  after(() => page.browserContext().close());
+
+  it('the lottery list holds numbrado-cli\'s seventeen lotteries in its order', async () => {
+    const shown = await (await h.control(page, 'Lottery')).evaluate((l) => [...l.options].map((o) => o.text));
+    const listed = (await h.cliRun(['lotteries'])).toString().trimEnd().split('\n')
+      .map((line) => line.split('\t')[3].trim());
+    assert.equal(shown.length, 17);
+    assert.deepEqual(shown, listed);
+  });
+
   it('Tab goes through the controls in the dialog\'s order, Enter draws', async () => {
-    const page = await h.openPage(browser, server.url);
     await (await h.control(page, 'Lottery')).focus();
     const order = [];
     for (let i = 0; i < 14; i++) {
@@ -202,7 +214,6 @@ describe('keyboard', () => {
     await page.keyboard.press('Enter');
     await h.waitIdle(page);
     assert.equal((await shownRows(page)).length, 7);
-    await page.browserContext().close();
   });
 });
 
