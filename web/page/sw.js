@@ -5,7 +5,10 @@ const CACHE = 'numbrado-@NUMBRADO_CACHE_VERSION@';
 const FILES = ['./', @NUMBRADO_CACHED_FILES@];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // From the server, not from the browser's HTTP cache, which may still hold
+  // the files of the build before.
+  const fresh = FILES.map((file) => new Request(file, { cache: 'reload' }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -217,6 +217,35 @@ describe('controls', () => {
   });
 });
 
+describe('remembered values', () => {
+  // What another program or an old version may have left in the storage.
+  const cases = [
+    { stored: { Lottery: '-1', Algorithm: '7', Polls: '2' },
+      // Negative reads as past the end (the last lottery); no such generator: the default.
+      shows: { lottery: 16, algorithm: 'Numerical Recipes Recommended', tickets: '2' } },
+    { stored: { Lottery: 'abc', Algorithm: '0', Polls: '4294967296' },
+      // Not a number, and not a 32-bit one: the defaults.
+      shows: { lottery: 0, algorithm: 'Numerical Recipes Minimal', tickets: '1' } },
+  ];
+  for (const c of cases) {
+    it(JSON.stringify(c.stored), async () => {
+      const page = await h.openPage(browser, server.url);
+      await page.evaluate((stored) => {
+        for (const [entry, value] of Object.entries(stored)) localStorage.setItem(`Numbrado/${entry}`, value);
+      }, c.stored);
+      await page.reload();
+      await h.waitIdle(page);
+      assert.deepEqual(await page.evaluate(() => ({
+        lottery: document.getElementById('lottery').selectedIndex,
+        algorithm: document.getElementById('algorithm').selectedOptions[0].text,
+        tickets: document.getElementById('tickets').value,
+      })), c.shows);
+      assert.equal((await shownRows(page)).length, Number(c.shows.tickets));
+      await page.browserContext().close();
+    });
+  }
+});
+
 describe('Close', () => {
   it('stops a busy batch at once and saves lottery, algorithm and count', async () => {
     const page = await h.openPage(browser, server.url);
