@@ -22,22 +22,39 @@ try {
   const page = await h.openPage(browser, `${server.url}?lottery=11&generator=recommended&seed=1&tickets=1`);
   await h.enableDownloads(browser, page, downloads);
   await h.type(page, 'Tickets', '1000000');
+  // Inside the page: when a button's click arrives, and when the picker takes
+  // input again (its default button enabled), apart from the driver's own delays.
+  await page.evaluate(() => {
+    window.marks = {};
+    for (const id of ['apply', 'close']) {
+      document.getElementById(id).addEventListener('click', () => { window.marks[id] = performance.now(); }, true);
+    }
+    const doit = document.getElementById('doit');
+    new MutationObserver(() => {
+      if (!doit.disabled) requestAnimationFrame(() => { window.marks.idle = performance.now(); });
+    }).observe(doit, { attributes: true });
+  });
+  const inPage = (from) => page.evaluate((f) => window.marks.idle - window.marks[f], from);
 
   const draw = [];
+  const drawInPage = [];
   for (let i = 0; i < runs; i++) {
     const start = performance.now();
     await h.click(page, 'Apply');
     await h.waitIdle(page);
     await painted(page);
     draw.push(performance.now() - start);
+    drawInPage.push(await inPage('apply'));
   }
   console.log(`Apply to 1,000,000 tickets of 6 of 49 drawn and shown: ${summary(draw)}`);
+  console.log(`  the same inside the page, click to the next frame: ${summary(drawInPage)}`);
 
   const text = await h.cliDraw(['--lottery', '11', '--generator', 'recommended', '--seed', '1', '--tickets', '1000000']);
   const got = await page.download('Download .txt');
   console.log(`the page's ${got.bytes.length} bytes are numbrado-cli's: ${got.bytes.equals(text)}`);
 
   const close = [];
+  const closeInPage = [];
   for (let i = 0; i < runs; i++) {
     await h.click(page, 'Apply');
     await page.waitForFunction(() => document.getElementById('doit').disabled, { polling: 'mutation' });
@@ -46,9 +63,14 @@ try {
     const start = performance.now();
     await h.click(page, 'Close');
     await h.waitIdle(page);
-    close.push(performance.now() - start);
+    const took = performance.now() - start;
+    const inside = await inPage('close');
+    if (inside < 0) continue;  // the batch ended between the look and the click
+    close.push(took);
+    closeInPage.push(inside);
   }
   console.log(`Close during that batch to the page taking input again: ${close.length ? summary(close) : 'the batch always ended first'} (${close.length} of ${runs})`);
+  if (close.length) console.log(`  the same inside the page, click to the next frame: ${summary(closeInPage)}`);
 } finally {
   await browser.close();
   await server.stop();
