@@ -262,6 +262,19 @@ ui.close.addEventListener('click', () => {
     : 'Lottery, algorithm and ticket count saved.');
 });
 
+// The dialog's access keys, Alt and the underlined letter: a field or list
+// gets the focus, a button is pressed.
+const accessKeys = new Map([...document.querySelectorAll('[aria-keyshortcuts]')]
+  .map((element) => [element.getAttribute('aria-keyshortcuts').slice(-1).toLowerCase(), element]));
+document.addEventListener('keydown', (e) => {
+  if (!e.altKey || e.ctrlKey || e.metaKey || ui.warning.open) return;
+  const element = accessKeys.get(e.key.toLowerCase());
+  if (!element || element.disabled) return;
+  e.preventDefault();
+  if (element.tagName === 'BUTTON') element.click();
+  else element.focus();
+});
+
 // The number fields take digits as typed, as the dialog's do; pasted text is
 // read by the fields' own rule when it is used.
 for (const field of [ui.picks, ui.pool, ui.seed, ui.tickets]) {

@@ -201,7 +201,7 @@ describe('controls', () => {
     assert.deepEqual(shown, listed);
   });
 
-  it('Tab goes through the controls in the dialog\'s order, Enter draws', async () => {
+  it('Tab goes through the controls in the dialog\'s order, Enter in a field draws', async () => {
     await (await h.control(page, 'Lottery')).focus();
     const order = [];
     for (let i = 0; i < 14; i++) {
@@ -214,6 +214,22 @@ describe('controls', () => {
     await page.keyboard.press('Enter');
     await h.waitIdle(page);
     assert.equal((await shownRows(page)).length, 7);
+  });
+
+  it('the access keys: Alt+T to Tickets, Alt+D draws', async () => {
+    const alt = async (key) => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press(key);
+      await page.keyboard.up('Alt');
+    };
+    await alt('KeyT');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'tickets');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('3');
+    await alt('KeyD');
+    await page.waitForFunction(() => document.querySelectorAll('#output .row').length === 3,
+      { timeout: h.NEVER, polling: 'mutation' });
+    await h.waitIdle(page);
   });
 });
 
