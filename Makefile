@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test setup build cli windows package bench clean
+.PHONY: run test setup build cli windows package bench clean web
 
 BUILD ?= build/release
 
@@ -29,6 +29,10 @@ package: setup
 	cmake --build --preset release --target package
 	cmake --preset windows
 	cmake --build --preset windows --target package
+
+# The web page: build/web/ (index.html, numbrado.js, numbrado.wasm, ...).
+web: setup
+	@scripts/build-web.sh
 
 bench: build
 	bench/compare_python.sh $(BUILD)/cli/numbrado-cli

@@ -29,7 +29,7 @@ endif()
 option(NUMBRADO_HARDEN "Harden the Linux programs (fortify, stack protector, RELRO, PIE)" ON)
 add_library(numbrado_hardening INTERFACE)
 add_library(numbrado::hardening ALIAS numbrado_hardening)
-if(NUMBRADO_HARDEN AND NOT NUMBRADO_SANITIZE AND NOT WIN32)
+if(NUMBRADO_HARDEN AND NOT NUMBRADO_SANITIZE AND NOT WIN32 AND NOT EMSCRIPTEN)
   include(CheckPIESupported)
   check_pie_supported()
   target_compile_options(numbrado_hardening INTERFACE

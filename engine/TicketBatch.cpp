@@ -235,7 +235,9 @@ bool TicketDrawer::Draw(GeneratorSet& generators, const YieldHook* hook) {
   const std::size_t mask = seen_.size() - 1;
   while (numbers_.size() < picks_) {
     const std::uint32_t v = generators.DrawNumber(kind_, pool_);  // never 0
-    std::size_t slot = (std::uint64_t{v} * 0x9E3779B97F4A7C15ull) >> (64 - seenBits_);
+    // The top seenBits_ bits: an index into seen_, whatever the width of size_t.
+    std::size_t slot =
+        static_cast<std::size_t>((std::uint64_t{v} * 0x9E3779B97F4A7C15ull) >> (64 - seenBits_));
     while (seen_[slot] != 0 && seen_[slot] != v) slot = (slot + 1) & mask;
     if (seen_[slot] == 0) {
       seen_[slot] = v;

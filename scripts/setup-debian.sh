@@ -24,7 +24,13 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 wine fonts-wine nsis
   # the Debian package (CPack: dpkg-shlibdeps, file) and its checks
   dpkg-dev file lintian appstream desktop-file-utils
+  # the web page (emscripten, whose optimizer needs acorn) and its browser
+  # tests: Node.js runs puppeteer-core (from npm), which drives chromium
+  emscripten node-acorn nodejs chromium
 )
+# npm comes with some Node.js builds (NodeSource's provides it and conflicts
+# with Debian's npm package); Debian's own Node.js needs the package.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

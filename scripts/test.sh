@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds every configuration and runs every test: the release build, the
-# whole program again under ASan+UBSan (widget tests included, end-to-end runs
-# under Xvfb left to the release build), the fuzz target of check's ticket
-# readers for under a minute (clang), and the Windows build under Wine.
+# Builds every configuration and runs every test: the release build, the web
+# page in headless chromium, the whole program again under ASan+UBSan (widget
+# tests included, end-to-end runs under Xvfb left to the release build), the
+# fuzz target of check's ticket readers for under a minute (clang), and the
+# Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -17,6 +18,7 @@ run_preset() {
 }
 
 run_preset release
+scripts/test-web.sh
 run_preset asan
 run_preset fuzz
 if [ -x scripts/test-windows.sh ]; then

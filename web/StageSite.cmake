@@ -1,0 +1,23 @@
+# Copies the page's files into SITE_DIR beside numbrado.js and numbrado.wasm
+# and writes sw.js with a cache name made from the hash of every file.
+file(GLOB files RELATIVE ${PAGE_DIR} ${PAGE_DIR}/*)
+list(REMOVE_ITEM files sw.js)
+foreach(file ${files})
+  configure_file(${PAGE_DIR}/${file} ${SITE_DIR}/${file} COPYONLY)
+endforeach()
+configure_file(${ICON} ${SITE_DIR}/icon.png COPYONLY)
+
+set(cached icon.png numbrado.js numbrado.wasm ${files})
+list(SORT cached)
+set(hashes "")
+foreach(file ${cached})
+  file(SHA256 ${SITE_DIR}/${file} hash)
+  string(APPEND hashes "${file} ${hash}\n")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 version)
+list(TRANSFORM cached PREPEND "'./")
+list(TRANSFORM cached APPEND "'")
+list(JOIN cached ", " NUMBRADO_CACHED_FILES)
+set(NUMBRADO_CACHE_VERSION ${version})
+configure_file(${PAGE_DIR}/sw.js ${SITE_DIR}/sw.js @ONLY)

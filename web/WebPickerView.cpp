@@ -1,0 +1,194 @@
+#include "WebPickerView.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "NumberField.h"
+
+// The page's side of every call is in page.js, Module.view; these stubs only
+// carry the arguments across.
+EM_JS(char*, js_field_text, (int field), {
+  var text = Module.view.fieldText(field);
+  var size = lengthBytesUTF8(text) + 1;
+  var copy = _malloc(size);
+  stringToUTF8(text, copy, size);
+  return copy;
+});
+EM_JS(void, js_set_field_text, (int field, const char* text), {
+  Module.view.setFieldText(field, UTF8ToString(text));
+});
+EM_JS(void, js_focus_field, (int field), { Module.view.focusField(field); });
+// The text stays in this module's memory until the next call: the page
+// reads the rows in view from it.
+EM_JS(void, js_set_output, (const char* text, std::size_t size, const std::uint32_t* lines,
+                            std::size_t count, bool isBatch), {
+  Module.view.setOutput(text, size, lines, count, isBatch);
+});
+EM_JS(void, js_enable_inputs, (bool enable), { Module.view.enableInputs(enable); });
+EM_JS(void, js_insert_item, (int list, int position, const char* text), {
+  Module.view.insertItem(list, position, UTF8ToString(text));
+});
+EM_JS(void, js_select_item, (int list, int position), { Module.view.selectItem(list, position); });
+EM_JS(int, js_selected_item, (int list), { return Module.view.selectedItem(list); });
+// The two calls that wait for the browser (both listed in ASYNCIFY_IMPORTS).
+EM_JS(void, js_show_warning, (const char* text), {
+  Asyncify.handleSleep(function(wakeUp) { Module.view.showWarning(UTF8ToString(text), wakeUp); });
+});
+EM_JS(void, js_yield, (), {
+  Asyncify.handleSleep(function(wakeUp) { Module.view.yieldToBrowser(wakeUp); });
+});
+
+namespace numbrado::web {
+namespace {
+
+constexpr int kLotteryList = 0;
+constexpr int kAlgorithmList = 1;
+// A busy batch gives the browser a turn this often: well inside a frame, so
+// the page paints and Close is handled at once, and rarely enough that the
+// batch runs at nearly full speed.
+constexpr double kPumpIntervalMs = 8;
+
+std::string FieldText(Field field) {
+  char* text = js_field_text(static_cast<int>(field));
+  std::string copy(text);
+  std::free(text);
+  return copy;
+}
+
+bool InRange(std::int32_t position, std::size_t size) {
+  return position >= 0 && static_cast<std::size_t>(position) < size;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> LineStarts(std::string_view text) {
+  std::vector<std::uint32_t> starts;
+  for (std::size_t at = 0; at < text.size();) {
+    starts.push_back(static_cast<std::uint32_t>(at));
+    const std::size_t end = text.find('\n', at);
+    at = end == std::string_view::npos ? text.size() : end + 1;
+  }
+  return starts;
+}
+
+std::size_t SortedPosition(const std::vector<std::string>& items, std::string_view text) {
+  const auto noCaseLess = [](std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+  };
+  std::size_t position = 0;
+  while (position < items.size() && !noCaseLess(text, items[position])) ++position;
+  return position;
+}
+
+bool WebPickerView::ReadFields(PickerFields& fields) {
+  for (const Field field : {Field::Pool, Field::Picks, Field::Output, Field::Seed, Field::Tickets,
+                            Field::Odds}) {
+    std::uint32_t* number = nullptr;
+    switch (field) {
+      case Field::Pool: number = &fields.pool; break;
+      case Field::Picks: number = &fields.picks; break;
+      case Field::Seed: number = &fields.seed; break;
+      case Field::Tickets: number = &fields.tickets; break;
+      // The output area is read-only: it holds what was put there.
+      case Field::Output: fields.output = showsPassing_ ? passing_ : batch_; continue;
+      case Field::Odds: fields.odds = FieldText(Field::Odds); continue;
+    }
+    const std::optional<std::uint32_t> value = ReadNumberField(FieldText(field));
+    if (!value) {
+      ShowWarning(kNumberFieldRefusal);
+      js_focus_field(static_cast<int>(field));
+      return false;
+    }
+    *number = *value;
+  }
+  return true;
+}
+
+void WebPickerView::WriteFields(const PickerFields& fields) {
+  js_set_field_text(static_cast<int>(Field::Pool), FormatNumberField(fields.pool).c_str());
+  js_set_field_text(static_cast<int>(Field::Picks), FormatNumberField(fields.picks).c_str());
+  if (fields.output != batch_ || showsPassing_) {
+    if (fields.output != batch_) {
+      batch_ = fields.output;
+      batchLines_ = LineStarts(batch_);
+      ++batchSerial_;
+    }
+    showsPassing_ = false;
+    js_set_output(batch_.data(), batch_.size(), batchLines_.data(), batchLines_.size(), true);
+  }
+  js_set_field_text(static_cast<int>(Field::Seed), FormatNumberField(fields.seed).c_str());
+  js_set_field_text(static_cast<int>(Field::Tickets), FormatNumberField(fields.tickets).c_str());
+  js_set_field_text(static_cast<int>(Field::Odds), fields.odds.c_str());
+}
+
+void WebPickerView::SetOutputText(const std::string& text) {
+  passing_ = text;
+  passingLines_ = LineStarts(passing_);
+  showsPassing_ = true;
+  js_set_output(passing_.data(), passing_.size(), passingLines_.data(), passingLines_.size(), false);
+}
+
+void WebPickerView::EnableInputs(bool enable) { js_enable_inputs(enable); }
+
+std::int32_t WebPickerView::AddLottery(const std::string& label) {
+  const std::size_t at = SortedPosition(lotteries_, label);
+  lotteries_.insert(lotteries_.begin() + static_cast<std::ptrdiff_t>(at), label);
+  lotteryData_.insert(lotteryData_.begin() + static_cast<std::ptrdiff_t>(at), 0);
+  js_insert_item(kLotteryList, static_cast<int>(at), label.c_str());
+  return static_cast<std::int32_t>(at);
+}
+
+void WebPickerView::SetLotteryData(std::int32_t position, std::int32_t index) {
+  if (InRange(position, lotteryData_.size())) lotteryData_[static_cast<std::size_t>(position)] = index;
+}
+
+std::int32_t WebPickerView::GetLotteryData(std::int32_t position) {
+  return InRange(position, lotteryData_.size()) ? lotteryData_[static_cast<std::size_t>(position)]
+                                                : -1;
+}
+
+void WebPickerView::SelectLottery(std::int32_t position) {
+  js_select_item(kLotteryList, InRange(position, lotteries_.size()) ? position : -1);
+}
+
+std::int32_t WebPickerView::GetLotterySelection() { return js_selected_item(kLotteryList); }
+
+std::int32_t WebPickerView::AddAlgorithm(const std::string& name) {
+  const std::size_t at = SortedPosition(algorithms_, name);
+  algorithms_.insert(algorithms_.begin() + static_cast<std::ptrdiff_t>(at), name);
+  js_insert_item(kAlgorithmList, static_cast<int>(at), name.c_str());
+  return static_cast<std::int32_t>(at);
+}
+
+void WebPickerView::SelectAlgorithm(std::int32_t position) {
+  js_select_item(kAlgorithmList, InRange(position, algorithms_.size()) ? position : -1);
+}
+
+std::int32_t WebPickerView::GetAlgorithmSelection() { return js_selected_item(kAlgorithmList); }
+
+void WebPickerView::ShowWarning(const std::string& text) { js_show_warning(text.c_str()); }
+
+bool WebPickerView::HasPendingMessages() {
+  return emscripten_get_now() - lastPump_ >= kPumpIntervalMs;
+}
+
+void WebPickerView::PumpMessages() {
+  js_yield();
+  lastPump_ = emscripten_get_now();
+}
+
+void WebPickerView::TypeField(Field field, const std::string& text) {
+  js_set_field_text(static_cast<int>(field), text.c_str());
+}
+
+std::int32_t WebPickerView::AlgorithmPosition(std::string_view name) const {
+  const auto found = std::find(algorithms_.begin(), algorithms_.end(), name);
+  return found == algorithms_.end() ? -1 : static_cast<std::int32_t>(found - algorithms_.begin());
+}
+
+}  // namespace numbrado::web

@@ -1,0 +1,342 @@
+// The page's side of the picker: its controls, the output area, and the view
+// that the controller (numbrado.wasm, through WebPickerView) drives. Every
+// rule of the picker is in the WebAssembly; this file only shows and asks.
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+const ui = {
+  form: $('picker'), lottery: $('lottery'), picks: $('picks'), pool: $('pool'), doit: $('doit'),
+  tickets: $('tickets'), algorithm: $('algorithm'), seed: $('seed'), apply: $('apply'),
+  close: $('close'), odds: $('odds'), output: $('output'), copy: $('copy'),
+  saveTxt: $('save-txt'), saveCsv: $('save-csv'), link: $('link'), status: $('status'),
+  warning: $('warning'), warningText: $('warning-text'),
+};
+// In exchange order, as WebPickerView numbers them; the output area is its own.
+const fields = [ui.pool, ui.picks, null, ui.seed, ui.tickets, ui.odds];
+const lists = [ui.lottery, ui.algorithm];
+// What a busy batch disables, in the dialog's order; Close stays usable.
+const inputs = [ui.algorithm, ui.lottery, ui.pool, ui.picks, ui.seed, ui.tickets, ui.apply, ui.doit];
+const batchActions = [ui.copy, ui.saveTxt, ui.saveCsv];
+
+// The output area. The text stays in the WebAssembly's memory, with the
+// offset of each line, and only the rows in view are decoded into the page:
+// a million tickets show at once.
+class OutputArea {
+  constructor(box) {
+    this.box = box;
+    this.rows = box.firstElementChild;
+    this.view = document.createElement('div');
+    this.view.className = 'view';
+    this.rows.append(this.view);
+    this.text = 0;    // where the text is in the module's memory
+    this.size = 0;    // its bytes
+    this.lines = 0;   // where its line offsets are (32-bit each)
+    this.count = 0;   // its lines
+    this.rowHeight = 0;
+    this.allSelected = false;
+    this.drawn = -1;
+    box.addEventListener('scroll', () => this.render());
+    new ResizeObserver(() => { this.rowHeight = 0; this.render(); }).observe(box);
+    box.addEventListener('keydown', (e) => this.onKey(e));
+    box.addEventListener('mousedown', () => { this.allSelected = false; });
+    box.addEventListener('copy', (e) => this.onCopy(e));
+  }
+
+  show(text, size, lines, count) {
+    Object.assign(this, { text, size, lines, count });
+    this.allSelected = false;
+    this.box.scrollTop = 0;
+    this.box.scrollLeft = 0;
+    this.drawn = -1;
+    this.render();
+  }
+
+  start(i) { return i < this.count ? numbrado.HEAPU32[(this.lines >>> 2) + i] : this.size; }
+
+  // The bytes from..to of the text, as the 8-bit characters they are.
+  slice(from, to) { return latin1.decode(numbrado.HEAPU8.subarray(this.text + from, this.text + to)); }
+
+  line(i) {
+    const heap = numbrado.HEAPU8;
+    const start = this.start(i);
+    let end = this.start(i + 1);
+    if (end > start && heap[this.text + end - 1] === 10) end--;
+    if (end > start && heap[this.text + end - 1] === 13) end--;
+    return this.slice(start, end);
+  }
+
+  all() { return this.slice(0, this.size); }
+
+  measure() {
+    const probe = document.createElement('div');
+    probe.className = 'row';
+    probe.textContent = '0';
+    this.view.append(probe);
+    this.rowHeight = probe.getBoundingClientRect().height || 20;
+    probe.remove();
+    this.drawn = -1;
+  }
+
+  render() {
+    if (!this.rowHeight) this.measure();
+    const rowHeight = this.rowHeight;
+    // Browsers cap an element's height; past that, the scroll bar stands
+    // for the rows in proportion.
+    const total = this.count * rowHeight;
+    const height = Math.min(total, 4e6);
+    this.rows.style.height = `${height}px`;
+    const viewHeight = this.box.clientHeight;
+    const visible = Math.ceil(viewHeight / rowHeight) + 1;
+    let first;
+    let top;
+    const scroll = this.box.scrollTop;
+    if (total === height || height <= viewHeight) {
+      first = Math.floor(scroll / rowHeight);
+      top = first * rowHeight;
+    } else {
+      const exact = (scroll / (height - viewHeight)) * Math.max(0, this.count - viewHeight / rowHeight);
+      first = Math.floor(exact);
+      top = scroll - (exact - first) * rowHeight;
+    }
+    first = Math.max(0, Math.min(first, this.count - 1));
+    const shown = Math.max(0, Math.min(visible, this.count - first));
+    this.view.style.transform = `translateY(${top}px)`;
+    if (first === this.drawn && this.view.childElementCount === shown) return;
+    this.drawn = first;
+    while (this.view.childElementCount > shown) this.view.lastElementChild.remove();
+    while (this.view.childElementCount < shown) {
+      const row = document.createElement('div');
+      row.className = 'row';
+      this.view.append(row);
+    }
+    let row = this.view.firstElementChild;
+    for (let i = first; i < first + shown; i++, row = row.nextElementSibling) {
+      row.textContent = this.line(i);
+      row.dataset.row = String(i);
+    }
+  }
+
+  onKey(e) {
+    if ((e.ctrlKey || e.metaKey) && !e.altKey && e.key.toLowerCase() === 'a') {
+      // Select All takes the whole batch, not only the rows in view.
+      e.preventDefault();
+      const range = document.createRange();
+      range.selectNodeContents(this.view);
+      const selection = getSelection();
+      selection.removeAllRanges();
+      selection.addRange(range);
+      this.allSelected = true;
+    }
+  }
+
+  // The text selected, exactly as drawn (tabs, CR LF); null when the
+  // selection is not in this area.
+  selectedText() {
+    if (this.allSelected) return this.all();
+    const selection = getSelection();
+    if (!selection.rangeCount || selection.isCollapsed) return null;
+    const range = selection.getRangeAt(0);
+    const at = (node, offset) => {
+      const row = (node.nodeType === 1 ? node : node.parentElement)?.closest('.row');
+      if (!row || !this.view.contains(row)) return null;
+      const i = Number(row.dataset.row);
+      const inRow = node.nodeType === 3 ? offset : (offset > 0 ? row.textContent.length : 0);
+      return this.start(i) + inRow;
+    };
+    const start = at(range.startContainer, range.startOffset);
+    const end = at(range.endContainer, range.endOffset);
+    return start === null || end === null ? null : this.slice(start, end);
+  }
+
+  onCopy(e) {
+    const text = this.selectedText();
+    if (text === null) return;
+    e.clipboardData.setData('text/plain', text);
+    e.preventDefault();
+  }
+}
+
+const output = new OutputArea(ui.output);
+const latin1 = new TextDecoder('latin1');
+let numbrado = null;  // the WebAssembly instance, once started
+let running = false;    // an event of the picker is being handled
+let showsBatch = false;
+let focusBeforeBusy = null;
+
+const view = {
+  fieldText(field) { return field === 5 ? ui.odds.textContent : fields[field].value; },
+  setFieldText(field, text) {
+    const element = fields[field];
+    if (field === 5) {
+      if (element.textContent !== text) element.textContent = text;
+    } else if (element.value !== text) {
+      element.value = text;
+    }
+  },
+  focusField(field) {
+    fields[field].focus();
+    fields[field].select();
+  },
+  setOutput(text, size, lines, count, isBatch) {
+    output.show(text, size, lines, count);
+    showsBatch = isBatch;
+    ui.output.setAttribute('aria-busy', String(!isBatch));
+    for (const button of batchActions) button.disabled = !isBatch;
+  },
+  enableInputs(enable) {
+    if (!enable && inputs.includes(document.activeElement)) focusBeforeBusy = document.activeElement;
+    for (const element of inputs) element.disabled = !enable;
+    if (enable && focusBeforeBusy) {
+      // Disabling took the focus away; give it back where it was.
+      if (document.activeElement === document.body || document.activeElement === null) focusBeforeBusy.focus();
+      focusBeforeBusy = null;
+    }
+  },
+  insertItem(list, position, text) { lists[list].add(new Option(text), position); },
+  selectItem(list, position) { lists[list].selectedIndex = position; },
+  selectedItem(list) { return lists[list].selectedIndex; },
+  showWarning(text, done) {
+    ui.warningText.textContent = text;
+    ui.warning.addEventListener('close', () => done(), { once: true });
+    ui.warning.showModal();
+  },
+  // One turn of the event loop: a message to ourselves comes back after the
+  // input and painting that wait, and, unlike a timer, is never slowed down
+  // in a background tab.
+  yieldToBrowser(done) {
+    yieldChannel.pending = done;
+    yieldChannel.port2.postMessage(0);
+  },
+  storageGet(key) {
+    try { return localStorage.getItem(key); } catch { return null; }
+  },
+  storageSet(key, text) {
+    try { localStorage.setItem(key, text); return true; } catch { return false; }
+  },
+};
+
+const yieldChannel = new MessageChannel();
+yieldChannel.port1.onmessage = () => {
+  const done = yieldChannel.pending;
+  yieldChannel.pending = null;
+  done();
+};
+
+function say(text) { ui.status.textContent = text; }
+
+function updateLink() {
+  const query = numbrado.UTF8ToString(numbrado._numbrado_link());
+  if (!query) return;
+  ui.link.href = `${location.pathname}?${query}`;
+  const seed = new URLSearchParams(query).get('seed');
+  ui.link.textContent = numbrado._numbrado_link_exact()
+    ? 'Link to these tickets' : `Link to the first tickets of seed ${seed}`;
+  ui.link.hidden = false;
+}
+
+// Runs one event of the picker; events that come while one runs are dropped
+// (a busy batch has disabled their controls anyway).
+function run(name, args = []) {
+  if (!numbrado || running) return Promise.resolve();
+  running = true;
+  say('');
+  const types = args.map(() => 'string');
+  return numbrado.ccall(name, null, types, args, { async: true }).then(() => {
+    running = false;
+    updateLink();
+  }, (error) => {
+    running = false;
+    say(`Numbrado stopped: ${error}. Reload the page to go on.`);
+  });
+}
+
+ui.form.addEventListener('submit', (e) => { e.preventDefault(); run('numbrado_do_it_now'); });
+ui.apply.addEventListener('click', () => run('numbrado_apply'));
+ui.lottery.addEventListener('change', () => run('numbrado_selchange_lottery'));
+ui.algorithm.addEventListener('change', () => run('numbrado_selchange_algorithm'));
+ui.close.addEventListener('click', () => {
+  if (!numbrado) return;
+  const stopping = numbrado._numbrado_drawing() !== 0;
+  numbrado._numbrado_close();
+  say(stopping ? 'Stopped. Lottery, algorithm and ticket count saved.'
+    : 'Lottery, algorithm and ticket count saved.');
+});
+
+// The dialog's access keys, Alt and the underlined letter: a field or list
+// gets the focus, a button is pressed.
+const accessKeys = new Map([...document.querySelectorAll('[aria-keyshortcuts]')]
+  .map((element) => [element.getAttribute('aria-keyshortcuts').slice(-1).toLowerCase(), element]));
+document.addEventListener('keydown', (e) => {
+  if (!e.altKey || e.ctrlKey || e.metaKey || ui.warning.open) return;
+  const element = accessKeys.get(e.key.toLowerCase());
+  if (!element || element.disabled) return;
+  e.preventDefault();
+  if (element.tagName === 'BUTTON') element.click();
+  else element.focus();
+});
+
+// The number fields take digits as typed, as the dialog's do; pasted text is
+// read by the fields' own rule when it is used.
+for (const field of [ui.picks, ui.pool, ui.seed, ui.tickets]) {
+  field.addEventListener('beforeinput', (e) => {
+    if (e.inputType === 'insertText' && e.data && /[^0-9]/.test(e.data)) e.preventDefault();
+  });
+}
+
+function batchBytes(pointer, size) {
+  return numbrado.HEAPU8.slice(pointer, pointer + size);
+}
+
+function ticketCount() {
+  return output.count.toLocaleString('en-US') + (output.count === 1 ? ' ticket' : ' tickets');
+}
+
+ui.copy.addEventListener('click', () => {
+  if (!showsBatch) return;
+  navigator.clipboard.writeText(output.all()).then(
+    () => say(`Copied ${ticketCount()}.`),
+    () => say('The browser did not allow copying. Select the output with Ctrl+A and copy with Ctrl+C.'));
+});
+
+function download(bytes, name, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const anchor = document.createElement('a');
+  anchor.href = url;
+  anchor.download = name;
+  document.body.append(anchor);
+  anchor.click();
+  anchor.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+ui.saveTxt.addEventListener('click', () => {
+  download(batchBytes(numbrado._numbrado_batch(), numbrado._numbrado_batch_size()),
+    'numbrado-tickets.txt', 'text/plain');
+  say(`Downloaded ${ticketCount()} as text.`);
+});
+ui.saveCsv.addEventListener('click', () => {
+  const csv = numbrado._numbrado_csv();
+  download(batchBytes(csv, numbrado._numbrado_csv_size()), 'numbrado-tickets.csv', 'text/csv');
+  say(`Downloaded ${ticketCount()} as CSV.`);
+});
+
+function start() {
+  for (const element of inputs) element.disabled = false;
+  const link = new URLSearchParams(location.search);
+  const args = ['lottery', 'picks', 'pool', 'generator', 'seed', 'tickets'].map((k) => link.get(k) ?? '');
+  run('numbrado_start', args);
+}
+
+createNumbrado({
+  view,
+  onAbort(what) { say(`Numbrado stopped: ${what}. Reload the page to go on.`); },
+}).then((instance) => {
+  numbrado = instance;
+  start();
+}, (error) => say(`Numbrado could not start: ${error}`));
+
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('sw.js').catch(() => {
+    // Without it the page still works; it only needs the network to load.
+  });
+}

@@ -1,0 +1,182 @@
+// What the browser tests and the benchmark share: the page served from
+// 127.0.0.1 as the README serves it (python3 -m http.server), Debian's
+// chromium driven by puppeteer-core, and the user's ways in: typing into a
+// control found by its label, clicking, reading a download.
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const site = process.env.NUMBRADO_WEB_DIR ?? path.join(repo, 'build/web');
+export const cli = process.env.NUMBRADO_CLI ?? path.join(repo, 'build/release/cli/numbrado-cli');
+
+// A generous ceiling that tells "happened" from "never happened".
+export const NEVER = 60_000;
+
+// Serves `dir` on a free port of 127.0.0.1 until stop().
+export async function serve(dir = site) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '-d', dir, '0'],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  // Its first line names the port; the rest of its output is read and dropped.
+  const port = await new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const found = /port (\d+)/.exec(seen);
+      if (found) resolve(found[1]);
+    });
+    server.on('exit', () => reject(new Error(`python3 -m http.server ended: ${seen}`)));
+  });
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    async stop() {
+      if (server.exitCode === null && server.signalCode === null) {
+        server.kill();
+        await once(server, 'exit');
+      }
+    },
+  };
+}
+
+export async function launch() {
+  const profile = await mkdtemp(path.join(tmpdir(), 'numbrado-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    await rm(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// Opens the page in a context of its own (its own storage) and waits until
+// the first batch is shown.
+export async function openPage(browser, url, { context = null, viewport = { width: 1000, height: 800 } } = {}) {
+  const ctx = context ?? await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.setViewport(viewport);
+  await page.goto(url);
+  await waitIdle(page);
+  page.errors = errors;
+  return page;
+}
+
+// The control whose accessible name is `name`, as a user finds it.
+export async function control(page, name) {
+  const found = await page.$(`::-p-aria(${JSON.stringify(name)})`);
+  if (!found) throw new Error(`no control named ${name}`);
+  return found;
+}
+
+export async function type(page, name, text) {
+  const field = await control(page, name);
+  await field.click({ count: 3 });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Backspace');
+  if (text) await page.keyboard.type(text);
+}
+
+// Chooses a list item with the arrow keys, as a keyboard user does; each step
+// is a change of selection, which draws, so each waits for the picker.
+// Returns whether the selection moved.
+export async function choose(page, name, item) {
+  const list = await control(page, name);
+  const options = await list.evaluate((l) => [...l.options].map((o) => o.text));
+  const target = options.indexOf(item);
+  if (target < 0) throw new Error(`${name} has no item ${item}`);
+  let at = await list.evaluate((l) => l.selectedIndex);
+  if (at === target) return false;
+  await list.focus();
+  while (at !== target) {
+    await page.keyboard.press(at < target ? 'ArrowDown' : 'ArrowUp');
+    at += at < target ? 1 : -1;
+    await page.waitForFunction((l, i) => l.selectedIndex === i, { timeout: NEVER }, list, at);
+    await waitIdle(page);
+  }
+  return true;
+}
+
+export async function click(page, name) {
+  await (await control(page, name)).click();
+}
+
+// Waits until the picker takes input again: no batch running, no warning up.
+export async function waitIdle(page) {
+  await page.waitForFunction(() => {
+    const doit = document.getElementById('doit');
+    return !doit.disabled && document.getElementById('output').getAttribute('aria-busy') === 'false' &&
+      !document.getElementById('warning').open;
+  }, { timeout: NEVER, polling: 'mutation' });
+}
+
+// The text of the warning box, once it is up.
+export async function warningText(page) {
+  await page.waitForSelector('#warning[open]', { timeout: NEVER });
+  return page.$eval('#warning-text', (p) => p.textContent);
+}
+
+export async function dismissWarning(page) {
+  await click(page, 'OK');
+  await page.waitForSelector('#warning:not([open])', { timeout: NEVER });
+}
+
+// Downloads go to `dir`; page.download(buttonName) clicks the button and
+// gives the file's name and bytes once the browser says it is complete.
+export async function enableDownloads(browser, page, dir) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allowAndName', downloadPath: dir, eventsEnabled: true,
+    browserContextId: page.browserContext().id,
+  });
+  // Listened to from the start: a small file is complete in the same breath
+  // as it begins.
+  const begun = [];
+  const done = new Map();
+  cdp.on('Browser.downloadWillBegin', (e) => begun.push(e));
+  cdp.on('Browser.downloadProgress', (e) => {
+    if (e.state !== 'inProgress') done.set(e.guid, e.state);
+  });
+  const settled = () => new Promise((resolve) => cdp.once('Browser.downloadProgress', resolve));
+  page.download = async (name) => {
+    const count = begun.length;
+    await click(page, name);
+    while (begun.length === count) await new Promise((resolve) => cdp.once('Browser.downloadWillBegin', resolve));
+    const { guid, suggestedFilename } = begun[count];
+    while (!done.has(guid)) await settled();
+    if (done.get(guid) !== 'completed') throw new Error(`download ${done.get(guid)}`);
+    return { name: suggestedFilename, bytes: await readFile(path.join(dir, guid)) };
+  };
+}
+
+// What numbrado-cli prints for the same values.
+export async function cliDraw(args) {
+  const child = spawn(cli, ['draw', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const chunks = [];
+  for await (const chunk of child.stdout) chunks.push(chunk);
+  const [code] = await once(child, 'exit');
+  if (code !== 0) throw new Error(`numbrado-cli draw ${args.join(' ')} exited with ${code}`);
+  return Buffer.concat(chunks);
+}
+
+export const cliOdds = (picks, pool) => cliRun(['odds', String(picks), String(pool)]);
+
+export async function cliRun(args) {
+  const child = spawn(cli, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  const chunks = [];
+  for await (const chunk of child.stdout) chunks.push(chunk);
+  return Buffer.concat(chunks);
+}
