@@ -58,8 +58,11 @@ function(numbrado_add_test source)
                         numbrado::warnings numbrado::sanitizers)
   if(CMAKE_CROSSCOMPILING)
     # Listing the cases means running the program, which needs Wine: do it at test time.
+    # NUMBRADO_GTEST: the Wine wrapper holds a run to GoogleTest's account of it.
+    set(_env ${ARG_ENV} NUMBRADO_GTEST=1)
+    string(REPLACE ";" "\\;" _env "${_env}")  # one property value, not a list of arguments
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENV}"
+                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${_env}"
                                     RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

@@ -75,6 +75,7 @@ fi
 wineserver -p >/dev/null 2>&1
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 
+export NUMBRADO_WINE_HARNESS=1
 if [ -n "$build_dir" ]; then
   ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
 else

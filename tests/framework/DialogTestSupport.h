@@ -96,11 +96,11 @@ inline std::intptr_t RunModal(CDialog& dialog, const std::function<void(DialogHo
   return dialog.DoModal();
 }
 
-// Processes events until `done` holds or a second has passed (mnemonics
-// click their buttons with a short animation, for one).
+// Processes events until `done` holds (mnemonics click their buttons with a
+// short animation, for one); false only when ten seconds were not enough, a
+// ceiling that tells "never" from "slowly" on any machine.
 inline bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 100 && !done(); ++i) QTest::qWait(10);
-  return done();
+  return QTest::qWaitFor(done, 10000);
 }
 
 // A fresh application object with an in-memory profile, for each test.

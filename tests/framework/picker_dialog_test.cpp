@@ -197,11 +197,12 @@ class QtPickerDriver : public desktop::PickerDriver {
   // an access key pressed is up again (its click comes as it rises).
   void Settle() {
     QCoreApplication::processEvents();
-    WaitFor([this] {
+    const bool settled = WaitFor([this] {
       if (!host_) return true;
       const auto buttons = host_->findChildren<QAbstractButton*>();
       return std::none_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isDown(); });
     });
+    if (!settled) ADD_FAILURE() << "a button pressed by the last step never came up again";
   }
 
   QApplication& qapp_ = EnsureQApplication();  // first: the rest needs it
