@@ -211,6 +211,7 @@ struct DrawRequest {
   std::string output;
   bool quiet = false;
   bool unique = false;
+  std::optional<BonusShape> bonus;
 };
 
 DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
@@ -218,7 +219,7 @@ DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
       {"lottery", 'l', true}, {"picks", 'k', true},   {"pool", 'n', true},
       {"generator", 'g', true}, {"seed", 's', true},  {"tickets", 't', true},
       {"format", 'f', true},  {"output", 'o', true},  {"quiet", 'q', false},
-      {"unique", '\2', false},
+      {"unique", '\2', false}, {"bonus", '\4', true},
   };
   const ParsedArguments parsed = ParseArguments(args, kSpecs);
   help = parsed.help;
@@ -245,6 +246,7 @@ DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
         break;
       case 'q': request.quiet = true; break;
       case '\2': request.unique = true; break;
+      case '\4': request.bonus = ParseBonus(value); break;
       default: break;
     }
   }
@@ -261,6 +263,12 @@ void AppendJsonHead(std::string& out, const DrawRequest& request) {
   AppendDecimal(out, request.picks);
   out += ", \"pool\": ";
   AppendDecimal(out, request.pool);
+  if (request.bonus) {
+    out += ", \"bonus_picks\": ";
+    AppendDecimal(out, request.bonus->picks);
+    out += ", \"bonus_pool\": ";
+    AppendDecimal(out, request.bonus->pool);
+  }
   out += ", \"generator\": \"";
   out += request.generator.name;
   out += "\", \"seed\": ";
@@ -279,22 +287,33 @@ int RunDraw(std::span<const std::string_view> args) {
 
   GeneratorSet generators;
   generators.Reseed(request.seed);
+  TicketSpec spec{request.picks, request.pool, request.generator.kind, request.tickets, request.unique};
+  if (request.bonus) {
+    spec.bonusPicks = request.bonus->picks;
+    spec.bonusPool = request.bonus->pool;
+  }
   if (request.tickets > 0) {
     // Streaming needs no room for the whole batch, only for one ticket.
     if (std::string why = WhyTicketTooLarge(request.picks, request.pool); !why.empty()) {
       throw RunError(why);
     }
-    if (std::string why = WhyBatchCannotComplete(generators, request.picks, request.pool,
-                                                 request.tickets, request.generator.kind);
-        !why.empty()) {
-      throw RunError(why);
-    }
-    if (request.unique) {
-      if (std::string why = WhyUniqueBatchRefused(request.picks, request.pool, request.generator.kind,
-                                                  request.tickets);
+    if (request.bonus) {
+      if (std::string why = WhyTicketTooLarge(spec.bonusPicks, spec.bonusPool); !why.empty()) {
+        why[0] = 'a';  // "A ticket of ..." goes on after the option's name
+        throw RunError("--bonus: " + why);
+      }
+      const TicketPart parts[] = {{spec.picks, spec.pool}, {spec.bonusPicks, spec.bonusPool}};
+      if (std::string why = WhyBatchCannotComplete(generators, parts, request.tickets, request.generator.kind);
           !why.empty()) {
         throw RunError(why);
       }
+    } else if (std::string why = WhyBatchCannotComplete(generators, request.picks, request.pool,
+                                                        request.tickets, request.generator.kind);
+               !why.empty()) {
+      throw RunError(why);
+    }
+    if (request.unique) {
+      if (std::string why = WhyUniqueBatchRefused(spec); !why.empty()) throw RunError(why);
     }
   }
 
@@ -307,21 +326,33 @@ int RunDraw(std::span<const std::string_view> args) {
       progress.Say("numbrado-cli: seed " + std::to_string(seed));
     });
   }
-  const TicketSpec spec{request.picks, request.pool, request.generator.kind, request.tickets, request.unique};
   switch (request.format) {
     case Format::Text:
-      StreamTickets(generators, spec, kTextStyle, out, progress);
+      if (request.bonus) {
+        StreamTickets(generators, spec, kTextBonusStyle, out, progress);
+      } else {
+        StreamTickets(generators, spec, kTextStyle, out, progress);
+      }
       break;
     case Format::Csv:
-      StreamTickets(generators, spec, kCsvStyle, out, progress);
+      if (request.bonus) {
+        StreamTickets(generators, spec, spec.picks > 0 ? kCsvBonusStyle : kCsvBonusOnlyStyle, out, progress);
+      } else {
+        StreamTickets(generators, spec, kCsvStyle, out, progress);
+      }
       break;
     case Format::Json: {
       std::string head;
       AppendJsonHead(head, request);
       out.Append(head);
-      StreamTickets(generators, spec, kJsonStyle, out, progress);
+      if (request.bonus) {
+        StreamTickets(generators, spec, kJsonBonusStyle, out, progress);
+      } else {
+        StreamTickets(generators, spec, kJsonStyle, out, progress);
+      }
       std::string tail = "], \"odds\": ";
-      AppendJsonString(tail, FormatOdds(request.picks, request.pool));
+      AppendJsonString(tail, request.bonus ? FormatBonusOdds(spec.picks, spec.pool, spec.bonusPicks, spec.bonusPool)
+                                           : FormatOdds(request.picks, request.pool));
       tail += "}\n";
       out.Append(tail);
       break;
@@ -340,7 +371,7 @@ int RunOdds(std::span<const std::string_view> args) {
     if (arg == "--") break;
     if (arg.size() >= 2 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9') ParseNumber("odds", arg);
   }
-  static constexpr OptionSpec kSpecs[] = {{"tiers", '\1', false}, {"format", 'f', true}};
+  static constexpr OptionSpec kSpecs[] = {{"tiers", '\1', false}, {"format", 'f', true}, {"bonus", '\4', true}};
   const ParsedArguments parsed = ParseArguments(args, kSpecs);
   if (parsed.help) {
     WriteAll(WithFacts(kOddsHelp));
@@ -348,9 +379,12 @@ int RunOdds(std::span<const std::string_view> args) {
   }
   bool tiers = false;
   std::optional<Format> format;
+  std::optional<BonusShape> bonus;
   for (const auto& [spec, value] : parsed.options) {
     if (spec->letter == 'f') {
       format = ParseFormat(value, false);
+    } else if (spec->letter == '\4') {
+      bonus = ParseBonus(value);
     } else {
       tiers = true;
     }
@@ -361,6 +395,11 @@ int RunOdds(std::span<const std::string_view> args) {
   const std::uint32_t pool = ParseNumber("N", parsed.operands[1]);
   if (format && !tiers) throw UsageError("--format goes with --tiers", true);
   if (picks > pool) throw UsageError(kPicksTooLargeMessage);
+  if (bonus) {
+    WriteAll(tiers ? FormatBonusOddsTiers(picks, pool, bonus->picks, bonus->pool, format == Format::Json)
+                   : FormatBonusOdds(picks, pool, bonus->picks, bonus->pool) + "\n");
+    return kExitOk;
+  }
   if (tiers) {
     WriteAll(FormatOddsTiers(picks, pool, format == Format::Json));
     return kExitOk;

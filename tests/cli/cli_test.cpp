@@ -368,6 +368,18 @@ const UsageRow kUsageErrors[] = {
     {{"draw", "--output"}, "option --output needs a value", true},
     {{"draw", "--seed", "1\n2"}, "'1?2'", false},                        // stays one line
     {{"draw", "--\x1b[2J"}, "unknown option '--?[2J'", true},
+    {{"draw", "--bonus", "1"}, "--bonus: expected B/M", false},
+    {{"draw", "--bonus", "/26"}, "--bonus: expected a whole number", false},
+    {{"draw", "--bonus", "1/"}, "--bonus: expected a whole number", false},
+    {{"draw", "--bonus", "1/2/3"}, "got '2/3'", false},
+    {{"draw", "--bonus", "-1/26"}, "got '-1'", false},
+    {{"draw", "--bonus", "0/26"}, "at least 1 bonus number", false},   // no second pool is no --bonus
+    {{"draw", "--bonus", "3/2"}, "3 different bonus numbers cannot come from 1..2", false},
+    {{"draw", "--bonus", "1/4294967296"}, "above 4294967295", false},
+    {{"draw", "--bonus"}, "option --bonus needs a value", true},
+    {{"odds", "5", "69", "--bonus", "2/1"}, "cannot come from 1..1", false},
+    {{"odds", "6", "5", "--bonus", "1/26"}, "Picks must be smaller than set size", false},
+    {{"odds", "5", "69", "--bonus=1/26", "-f", "json"}, "--format goes with --tiers", true},
     {{"odds"}, "odds needs K and N", true},
     {{"odds", "6"}, "odds needs K and N", true},
     {{"odds", "6", "49", "1"}, "unexpected argument '1'", true},
@@ -455,6 +467,18 @@ const RefusalRow kRefusals[] = {
     {{"draw", "--seed", "1", "--picks", "4000000000", "--pool", "4294967295"}, "picks in the billions"},
     {{"draw", "--seed", "1", "--picks", "100000000", "--pool", "4294967295", "--format", "json"},
      "one ticket's text beyond the bound"},
+    // Two pools: each part is checked, and a stuck generator for the whole ticket.
+    {{"draw", "-g", "standard", "-s", "1", "-k", "1", "-n", "10", "--bonus", "40000/50000"},
+     "Standard reaches at most 32768 bonus numbers"},
+    {{"draw", "-g", "minimal", "-s", "123459876", "-k", "1", "-n", "10", "--bonus", "2/10"},
+     "Minimal stuck: one main number fills, two bonus numbers never"},
+    {{"draw", "-g", "recommended", "-s", "2147483647", "-k", "1", "-n", "49", "--bonus", "2/10", "-t", "3"},
+     "shuffle table all zeros, stuck in the bonus part"},
+    {{"draw", "-s", "1", "-k", "1", "-n", "10", "--bonus", "100000000/4294967295"}, "the bonus part beyond the bound"},
+    {{"draw", "-s", "1", "-k", "2", "-n", "3", "--bonus", "1/2", "-t", "7", "--unique"},
+     "--unique: only 3 x 2 different tickets"},
+    {{"odds", "1000", "1000000", "--bonus", "1000/1000000", "--tiers"}, "a million tiers of 6865-digit odds"},
+    {{"odds", "6", "49", "--bonus", "1001/2000", "--tiers"}, "--tiers answers at most 1000 bonus picks"},
 };
 
 TEST(CliRefusal, RefusedBatchExitsOneWithTheReason) {
@@ -807,6 +831,41 @@ TEST(CliOdds, TiersRefusals) {
   EXPECT_EQ(most.status, 0);
   EXPECT_EQ(Lines(most.out).size(), 1002u);
   EXPECT_NE(most.out.find("\nMatch 0 of 1000: 1 in 1.00\n"), std::string::npos);
+}
+
+// ---- two pools: --bonus ----
+
+TEST(CliBonus, BonusNumbersFollowTheMainNumbersInEveryFormat) {
+  // 5 of 69 + 1 of 26, seed 1: tests/model/engine_model.py draws the same.
+  const std::vector<std::string> args{"draw", "-s", "1", "-k", "5", "-n", "69", "--bonus", "1/26", "-t", "3"};
+  const CliRun text = RunCli(args);
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "7\t29\t37\t53\t65\t+\t10\t\r\n5\t27\t46\t47\t50\t+\t17\t\r\n17\t19\t36\t45\t62\t+\t20\t\r\n");
+  std::vector<std::string> csvArgs = args, jsonArgs = args;
+  csvArgs.insert(csvArgs.end(), {"-f", "csv"});
+  jsonArgs.insert(jsonArgs.end(), {"-f", "json", "-t", "2"});
+  EXPECT_EQ(RunCli(csvArgs).out, "7,29,37,53,65,10\n5,27,46,47,50,17\n17,19,36,45,62,20\n");
+  EXPECT_EQ(RunCli(jsonArgs).out,
+            "{\"picks\": 5, \"pool\": 69, \"bonus_picks\": 1, \"bonus_pool\": 26, \"generator\": \"recommended\", "
+            "\"seed\": 1, \"tickets\": [{\"numbers\": [7, 29, 37, 53, 65], \"bonus\": [10]}, "
+            "{\"numbers\": [5, 27, 46, 47, 50], \"bonus\": [17]}], "
+            "\"odds\": \"Your odds of winning are 1 in 292,201,338\"}\n");
+  // The first ticket's main numbers are those of a draw without bonus.
+  const CliRun plain = RunCli({"draw", "-s", "1", "-k", "5", "-n", "69"});
+  EXPECT_EQ(text.out.substr(0, text.out.find('+')), plain.out.substr(0, plain.out.size() - 2));
+  // Without main numbers csv begins with the bonus numbers.
+  EXPECT_EQ(RunCli({"draw", "-s", "1", "-k", "0", "-n", "0", "--bonus", "2/2", "-t", "2", "-f", "csv"}).out,
+            "1,2\n1,2\n");
+}
+
+TEST(CliBonus, UniqueTicketsDifferInTheirMainOrTheirBonusNumbers) {
+  // 2 of 3 + 1 of 2: six tickets exist, and all six are asked for.
+  const CliRun run = RunCli({"draw", "-s", "5", "-k", "2", "-n", "3", "--bonus", "1/2", "-t", "6", "--unique", "-f", "csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines = Lines(run.out);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"1,2,1", "1,2,2", "1,3,1", "1,3,2", "2,3,1", "2,3,2"}));
 }
 
 // ---- lotteries ----

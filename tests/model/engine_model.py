@@ -6,9 +6,12 @@ with it byte for byte over many random batches and odds lines.
     engine_model.py CLI [--cases N] [--seed S]
 """
 import argparse
+import math
 import random
 import subprocess
 import sys
+
+sys.set_int_max_str_digits(0)
 from decimal import Decimal, ROUND_HALF_UP, getcontext
 
 getcontext().prec = 400  # room for every digit of 170!
@@ -73,14 +76,35 @@ class Model:
     def draw(self, kind, pool):
         return int(float(pool) * self.deviate(kind)) + 1
 
+    def ticket(self, kind, picks, pool):
+        ticket = set()
+        while len(ticket) < picks:
+            ticket.add(self.draw(kind, pool))
+        return sorted(ticket)
+
     def batch(self, kind, picks, pool, tickets):
         out = []
         for _ in range(tickets):
-            ticket = set()
-            while len(ticket) < picks:
-                ticket.add(self.draw(kind, pool))
-            out.append("".join("%d\t" % v for v in sorted(ticket)) + "\r\n")
+            out.append("".join("%d\t" % v for v in self.ticket(kind, picks, pool)) + "\r\n")
         return "".join(out)
+
+    def bonus_batch(self, kind, picks, pool, bonus_picks, bonus_pool, tickets):
+        """Two-pool tickets: the main numbers, then the bonus numbers."""
+        out = []
+        for _ in range(tickets):
+            main = self.ticket(kind, picks, pool)
+            out.append((main, self.ticket(kind, bonus_picks, bonus_pool)))
+        return out
+
+
+def bonus_text(tickets, fmt):
+    if fmt == "text":
+        return "".join("".join("%d\t" % v for v in m) + "+\t" + "".join("%d\t" % v for v in b) + "\r\n"
+                       for m, b in tickets)
+    if fmt == "csv":
+        return "".join(",".join(str(v) for v in m + b) + "\n" for m, b in tickets)
+    return ", ".join('{"numbers": [%s], "bonus": [%s]}' % (", ".join(map(str, m)), ", ".join(map(str, b)))
+                     for m, b in tickets)
 
 
 def factorial(n):
@@ -103,6 +127,15 @@ def odds(picks, pool):
     digits17 = exact.quantize(Decimal(1).scaleb(exact.adjusted() - 16), rounding=ROUND_HALF_UP)
     whole = int(digits17.quantize(Decimal(1), rounding=ROUND_HALF_UP))
     return "Your odds of winning are 1 in " + "{:,}".format(whole)
+
+
+def bonus_odds(picks, pool, bonus_picks, bonus_pool):
+    total = math.comb(pool, picks) * math.comb(bonus_pool, bonus_picks)
+    if total == 1:
+        return "You win."
+    if len(str(total)) > 10000 or min(picks, pool - picks) > 1000 or min(bonus_picks, bonus_pool - bonus_picks) > 1000:
+        return "Good luck."
+    return "Your odds of winning are 1 in " + "{:,}".format(total)
 
 
 def run(cli, *args):
@@ -139,6 +172,35 @@ def main():
             failures += 1
             print("MISMATCH draw", kind, seed, picks, pool, tickets, code, out[:200], expected[:200])
 
+    # Two pools: the bonus numbers follow the main numbers from the same generator.
+    bonus_cases = max(1, args.cases // 3)
+    for case in range(bonus_cases):
+        kind = rnd.choice(["standard", "minimal", "recommended"])
+        pool = rnd.choice([rnd.randint(0, 70), rnd.randint(1, 1000), rnd.randint(1, 4294967295)])
+        picks = rnd.randint(0, min(pool, rnd.choice([7, 7, 100])))
+        bonus_pool = rnd.choice([rnd.randint(1, 64), rnd.randint(1, 200), rnd.randint(1, 4294967295)])
+        bonus_picks = rnd.randint(1, min(bonus_pool, rnd.choice([3, 3, 80])))
+        tickets = rnd.choice([0, 1, 2, 5, 40, 251])
+        seed = rnd.choice(special_seeds + [rnd.randint(0, 4294967295)] * 5)
+        fmt = rnd.choice(["text", "csv", "json"])
+        model = Model()
+        model.reseed(seed)
+        if tickets and max(picks, bonus_picks) >= 2 and (
+                (kind == "recommended" and model.running in (0, 2147483647)) or
+                (kind == "minimal" and lehmer(s32(model.minimal ^ MASK)) == 0)):
+            continue  # a stuck generator: refused, checked by the unit tests
+        drawn = bonus_text(model.bonus_batch(kind, picks, pool, bonus_picks, bonus_pool, tickets), fmt)
+        if fmt == "json":
+            drawn = ('{"picks": %d, "pool": %d, "bonus_picks": %d, "bonus_pool": %d, "generator": "%s", '
+                     '"seed": %d, "tickets": [%s], "odds": "%s"}\n') % (
+                picks, pool, bonus_picks, bonus_pool, kind, seed, drawn, bonus_odds(picks, pool, bonus_picks, bonus_pool))
+        code, out = run(args.cli, "draw", "--generator", kind, "--seed", seed, "--picks", picks, "--pool", pool,
+                        "--tickets", tickets, "--bonus", "%d/%d" % (bonus_picks, bonus_pool), "--format", fmt)
+        if code != 0 or out != drawn.encode():
+            failures += 1
+            print("MISMATCH draw --bonus", kind, seed, picks, pool, bonus_picks, bonus_pool, tickets, fmt, code,
+                  out[:200], drawn[:200])
+
     pairs = [(rnd.randint(0, n), n) for n in (rnd.randint(0, 175) for _ in range(args.cases))]
     pairs += [(7, 64), (24, 55), (30, 60), (85, 170), (6, 49), (0, 0), (6, 171)]
     for picks, pool in pairs:
@@ -148,7 +210,7 @@ def main():
             failures += 1
             print("MISMATCH odds", picks, pool, out, want)
 
-    total = args.cases + len(pairs)
+    total = args.cases + bonus_cases + len(pairs)
     print("%d passed, %d failed" % (total - failures, failures))
     return 1 if failures else 0
 
