@@ -18,6 +18,7 @@
 #include "Progress.h"
 #include "TicketBatch.h"
 #include "TicketStream.h"
+#include "WheelCommand.h"
 
 #ifndef NUMBRADO_VERSION
 #define NUMBRADO_VERSION "unknown"
@@ -28,9 +29,10 @@ namespace {
 
 constexpr std::string_view kMainHelp =
     "Usage: numbrado-cli draw [OPTION]...\n"
-    "  or:  numbrado-cli odds K N [--tiers [--format=FORMAT]]\n"
+    "  or:  numbrado-cli odds K N [--bonus=B/M] [--tiers [--format=FORMAT]]\n"
     "  or:  numbrado-cli lotteries [--format=FORMAT]\n"
     "  or:  numbrado-cli check --draw=N1,N2,... [OPTION]... [FILE]\n"
+    "  or:  numbrado-cli wheel --numbers=LIST --picks=K --guarantee=T[/M] [OPTION]...\n"
     "  or:  numbrado-cli --help | --version\n"
     "Propose lottery tickets: K distinct numbers out of 1..N, drawn by one of\n"
     "three seeded generators, and state the odds of a ticket.\n"
@@ -42,6 +44,8 @@ constexpr std::string_view kMainHelp =
     "  lotteries   list the built-in lottery formats\n"
     "  check       count how many numbers of each ticket (in any format draw\n"
     "                writes, from FILE or standard input) were drawn\n"
+    "  wheel       tickets from your own numbers with a guarantee: T of the\n"
+    "                drawn numbers on one ticket whenever M of them are yours\n"
     "\n"
     "Options of draw:\n"
     "  -l, --lottery=POSITION  a built-in lottery by its position in the list,\n"
@@ -57,8 +61,11 @@ constexpr std::string_view kMainHelp =
     "  -q, --quiet             show no progress bar\n"
     "      --unique            no two tickets alike: a ticket equal to an earlier\n"
     "                            one is drawn again; at most @MAX_UNIQUE@ tickets\n"
+    "      --bonus=B/M         a second pool: B bonus numbers from 1..M on every\n"
+    "                            ticket, drawn after its main numbers\n"
     "\n"
     "Options of odds:\n"
+    "      --bonus=B/M         a ticket with B bonus numbers from 1..M as well\n"
     "      --tiers             the odds of matching exactly m of the K numbers,\n"
     "                            for every m (K up to @TIERS_MAX_PICKS@)\n"
     "  -f, --format=FORMAT     with --tiers: text (the default) or json\n"
@@ -69,6 +76,12 @@ constexpr std::string_view kMainHelp =
     "      --each              one line per ticket first: its number, a tab and\n"
     "                            its matches\n"
     "  -f, --format=FORMAT     text (the default) or json\n"
+    "\n"
+    "Options of wheel:\n"
+    "  -N, --numbers=LIST      your numbers: commas, A-B for a run (at most 64)\n"
+    "  -k, --picks=K           numbers on each ticket\n"
+    "  -G, --guarantee=T[/M]   T on one ticket if M are drawn (M is T if not given)\n"
+    "  -f, --format, -o, --output, -q, --quiet  as for draw\n"
     "\n"
     "Options of lotteries:\n"
     "  -f, --format=FORMAT     text (the default) or json\n"
@@ -119,6 +132,11 @@ constexpr std::string_view kDrawHelp =
     "  -q, --quiet             show no progress bar\n"
     "      --unique            no two tickets alike: a ticket equal to an earlier\n"
     "                            one is drawn again; at most @MAX_UNIQUE@ tickets\n"
+    "      --bonus=B/M         two pools: after its K main numbers each ticket\n"
+    "                            draws B bonus numbers from 1..M with the same\n"
+    "                            generator; text shows '+' and a tab before them,\n"
+    "                            csv puts them last, json gives each ticket as\n"
+    "                            {\"numbers\": [...], \"bonus\": [...]}\n"
     "  -h, --help              display this help and exit\n"
     "\n"
     "A progress bar shows on standard error during a long batch when that is a\n"
@@ -126,10 +144,14 @@ constexpr std::string_view kDrawHelp =
     "complete is refused (exit status 1).\n";
 
 constexpr std::string_view kOddsHelp =
-    "Usage: numbrado-cli odds K N [--tiers [--format=text|json]]\n"
+    "Usage: numbrado-cli odds K N [--bonus=B/M] [--tiers [--format=text|json]]\n"
     "Print the odds that one ticket of K numbers out of 1..N matches the draw,\n"
     "e.g. 'Your odds of winning are 1 in 13,983,816' for 6 of 49.\n"
     "\n"
+    "      --bonus=B/M      two pools: the ticket holds B bonus numbers from 1..M\n"
+    "                         too; the odds are 1 in C(N, K) x C(M, B), exact,\n"
+    "                         and the tiers are 'Match m + b of K + B: 1 in X'\n"
+    "                         for every m from K down and b from B down\n"
     "      --tiers          print the number of combinations, then for every m\n"
     "                         from K down the odds of matching exactly m of the\n"
     "                         K numbers, e.g. 'Match 3 of 6: 1 in 56.66', exact\n"
@@ -467,18 +489,19 @@ int RunCommandLine(std::span<const std::string_view> args) {
     WriteAll(kVersion);
     return kExitOk;
   }
-  if (parsed.operands.empty()) throw UsageError("missing command (draw, odds, lotteries or check)", true);
+  if (parsed.operands.empty()) throw UsageError("missing command (draw, odds, lotteries, check or wheel)", true);
   const std::string& command = parsed.operands.front();
   const std::vector<std::string_view> rest(parsed.operands.begin() + 1, parsed.operands.end());
   if (command == "draw") return RunDraw(rest);
   if (command == "odds") return RunOdds(rest);
   if (command == "lotteries") return RunLotteries(rest);
   if (command == "check") return RunCheck(rest);
+  if (command == "wheel") return RunWheel(rest);
   if (command == "help") {
     WriteAll(WithFacts(kMainHelp));
     return kExitOk;
   }
-  throw UsageError("unknown command " + Quoted(command) + " (draw, odds, lotteries or check)", true);
+  throw UsageError("unknown command " + Quoted(command) + " (draw, odds, lotteries, check or wheel)", true);
 }
 
 }  // namespace numbrado::cli

@@ -380,6 +380,18 @@ const UsageRow kUsageErrors[] = {
     {{"odds", "5", "69", "--bonus", "2/1"}, "cannot come from 1..1", false},
     {{"odds", "6", "5", "--bonus", "1/26"}, "Picks must be smaller than set size", false},
     {{"odds", "5", "69", "--bonus=1/26", "-f", "json"}, "--format goes with --tiers", true},
+    {{"wheel", "-k", "6", "-G", "3"}, "wheel needs --numbers, --picks and --guarantee", true},
+    {{"wheel", "-N", "1-10", "-k", "6"}, "wheel needs --numbers", true},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "3", "x"}, "unexpected argument 'x'", true},
+    {{"wheel", "-N", "1,2,x", "-k", "2", "-G", "2"}, "--numbers: expected a whole number", false},
+    {{"wheel", "-N", "1,,2", "-k", "2", "-G", "2"}, "got nothing", false},
+    {{"wheel", "-N", "9-3", "-k", "2", "-G", "2"}, "the run '9-3' goes downwards", false},
+    {{"wheel", "-N", "1-5,5", "-k", "2", "-G", "2"}, "--numbers: 5 is repeated", false},
+    {{"wheel", "-N", "1-10", "-k", "0", "-G", "1"}, "at least 1 number", false},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "0"}, "T is at least 1", false},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "4/3"}, "needs T <= M, not 4/3", false},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "3/"}, "--guarantee: expected a whole number", false},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "3", "-f", "xml"}, "unknown format", false},
     {{"odds"}, "odds needs K and N", true},
     {{"odds", "6"}, "odds needs K and N", true},
     {{"odds", "6", "49", "1"}, "unexpected argument '1'", true},
@@ -418,7 +430,8 @@ TEST(CliUsage, HelpAndVersion) {
   const std::vector<std::vector<std::string>> helps = {
       {"--help"}, {"-h"}, {"--he"}, {"help"}, {"--help", "--bogus"}, {"draw", "--help"},
       {"draw", "--seed", "1", "-h"}, {"draw", "--bogus", "--help"}, {"draw", "-qh"}, {"draw", "--h"},
-      {"odds", "--help"}, {"odds", "6", "49", "-h"}, {"lotteries", "--help"}, {"check", "--help"}};
+      {"odds", "--help"}, {"odds", "6", "49", "-h"}, {"lotteries", "--help"}, {"check", "--help"},
+      {"wheel", "--help"}, {"wheel", "-N", "1-100", "-h"}};
   for (const auto& args : helps) {
     SCOPED_TRACE(Joined(args));
     const CliRun run = RunCli(args);
@@ -479,6 +492,15 @@ const RefusalRow kRefusals[] = {
      "--unique: only 3 x 2 different tickets"},
     {{"odds", "1000", "1000000", "--bonus", "1000/1000000", "--tiers"}, "a million tiers of 6865-digit odds"},
     {{"odds", "6", "49", "--bonus", "1001/2000", "--tiers"}, "--tiers answers at most 1000 bonus picks"},
+    // Wheels that cannot be met, or not built and checked in seconds.
+    {{"wheel", "-N", "1-5", "-k", "6", "-G", "3"}, "tickets of 6 numbers from 5 numbers"},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "3/11"}, "11 drawn numbers among 10 numbers"},
+    {{"wheel", "-N", "1-10", "-k", "3", "-G", "4/5"}, "a ticket of 3 holds no 4"},
+    {{"wheel", "-N", "1-65", "-k", "6", "-G", "3"}, "65 numbers: more than a wheel takes"},
+    {{"wheel", "-N", "1-4294967295", "-k", "6", "-G", "3"}, "four billion numbers, not listed one by one"},
+    {{"wheel", "-N", "1-49", "-k", "6", "-G", "3/6"}, "14 million sets of 6 to cover"},
+    {{"wheel", "-N", "1-64", "-k", "6", "-G", "5"}, "7.6 million sets of 5"},
+    {{"wheel", "-N", "1-64", "-k", "8", "-G", "2"}, "4.4 billion candidate tickets"},
 };
 
 TEST(CliRefusal, RefusedBatchExitsOneWithTheReason) {
@@ -866,6 +888,43 @@ TEST(CliBonus, UniqueTicketsDifferInTheirMainOrTheirBonusNumbers) {
   std::vector<std::string> lines = Lines(run.out);
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(lines, (std::vector<std::string>{"1,2,1", "1,2,2", "1,3,1", "1,3,2", "2,3,1", "2,3,2"}));
+}
+
+// ---- wheel ----
+
+TEST(CliWheel, WritesOneWheelInEveryFormat) {
+  // 7 numbers, 3 a ticket, 2 if 2: the seven lines of a Fano plane.
+  const std::vector<std::string> args{"wheel", "--numbers", "4,8,15-17,23,42", "--picks", "3", "--guarantee", "2"};
+  const CliRun text = RunCli(args);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.err, "");
+  const std::vector<std::string> lines = Lines(text.out);
+  ASSERT_EQ(lines.size(), 7u) << text.out;
+  std::string csv, tickets;
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(line.ends_with("\t\r")) << line;
+    std::string numbers = line.substr(0, line.size() - 2), c, j;
+    for (char ch : numbers) {
+      c += ch == '\t' ? ',' : ch;
+      if (ch == '\t') j += ", "; else j += ch;
+    }
+    csv += c + "\n";
+    tickets += (tickets.empty() ? "[" : ", [") + j + "]";
+  }
+  std::vector<std::string> csvArgs = args, jsonArgs = args;
+  csvArgs.insert(csvArgs.end(), {"--format", "csv"});
+  jsonArgs.insert(jsonArgs.end(), {"-f", "json"});
+  EXPECT_EQ(RunCli(csvArgs).out, csv);
+  EXPECT_EQ(RunCli(jsonArgs).out,
+            "{\"numbers\": [4, 8, 15, 16, 17, 23, 42], \"picks\": 3, \"guarantee\": 2, \"if\": 2, "
+            "\"greedy_tickets\": 7, \"lower_bound\": 7, \"tickets\": [" + tickets + "]}\n");
+  // To a file, and the same again.
+  const std::string path = TempPath("wheel.txt");
+  std::vector<std::string> toFile = args;
+  toFile.insert(toFile.end(), {"-o", path, "-q"});
+  EXPECT_EQ(RunCli(toFile).status, 0);
+  EXPECT_EQ(ReadFile(path), text.out);
+  std::remove(path.c_str());
 }
 
 // ---- lotteries ----
