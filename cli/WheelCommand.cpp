@@ -39,8 +39,6 @@ constexpr std::string_view kWheelHelp =
     "smaller wheel; the greedy's size is never passed. A request too large to build\n"
     "and check in seconds, or one that cannot be met, is refused (exit status 1).\n";
 
-enum class Format { Text, Csv, Json };
-
 struct WheelOptions {
   std::vector<std::uint32_t> numbers;  // ascending
   WheelRequest request{};
@@ -105,12 +103,7 @@ WheelOptions ParseWheel(std::span<const std::string_view> args, bool& help) {
                                              : ParseNumber("--guarantee", std::string_view(value).substr(slash + 1));
         break;
       }
-      case 'f':
-        if (value == "text") options.format = Format::Text;
-        else if (value == "csv") options.format = Format::Csv;
-        else if (value == "json") options.format = Format::Json;
-        else throw UsageError("--format: unknown format " + Quoted(value) + " (text, csv or json)");
-        break;
+      case 'f': options.format = ParseFormat(value, true); break;
       case 'o':
         if (value.empty()) throw UsageError("--output: needs a file name");
         options.output = value;
