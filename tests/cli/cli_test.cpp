@@ -1164,6 +1164,81 @@ TEST(CliTexts, NameTheProgramsOwnBounds) {
   }
 }
 
+// ---- check: two pools ----
+
+TEST(CliCheck, BonusTicketsAreCountedByMainAndBonusMatches) {
+  // Two tickets of 3 of 10 + 1 of 5 in each form draw writes, against 1,2,3+4.
+  const std::string forms[] = {
+      "1\t2\t3\t+\t4\t\r\n1\t5\t9\t+\t2\t\r\n",
+      "1,2,3,4\n1,5,9,2\n",
+      "{\"picks\": 3, \"tickets\": [{\"numbers\": [1, 2, 3], \"bonus\": [4]},\n"
+      " {\"bonus\": [2], \"numbers\": [1, 5, 9], \"note\": [7]}], \"odds\": \"x\"}\n",
+  };
+  for (const std::string& input : forms) {
+    SCOPED_TRACE(input);
+    const std::string path = TempPath("bonus.txt");
+    std::ofstream(path, std::ios::binary) << input;
+    const std::vector<std::string> args{"check", "-k", "3", "-n", "10", "--bonus", "1/5", "--draw", "3,2,1+4", path};
+    CliRun run = RunCli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Match 3 + 1: 1\nMatch 3 + 0: 0\nMatch 2 + 1: 0\nMatch 2 + 0: 0\n"
+              "Match 1 + 1: 0\nMatch 1 + 0: 1\nMatch 0 + 1: 0\nMatch 0 + 0: 0\n");
+    std::vector<std::string> json = args;
+    json.insert(json.end(), {"--each", "-f", "json"});
+    run = RunCli(json);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "1\t3+1\n2\t1+0\n{\"draw\":[1,2,3],\"bonus\":[4],\"tickets\":2,\"matches\":{\"3+1\":1,\"3+0\":0,"
+              "\"2+1\":0,\"2+0\":0,\"1+1\":0,\"1+0\":1,\"0+1\":0,\"0+0\":0}}\n");
+    std::remove(path.c_str());
+  }
+}
+
+TEST(CliCheck, BadBonusTicketsAndDrawsAreRefused) {
+  struct Row {
+    std::string draw;
+    std::string input;
+    int status;
+    std::string message;
+  };
+  // 3 of 10 + 2 of 5.
+  const Row rows[] = {
+      {"1,2,3+4,5", "1,2,3,4\n", 1, "line 1: 4 numbers, expected 3 + 2"},
+      {"1,2,3+4,5", "1,2,3,4,5,1\n", 1, "line 1: 6 numbers, expected 3 + 2"},
+      {"1,2,3+4,5", "1\t2\t3\t+\t4\t6\t\r\n", 1, "line 1: bonus numbers: 6 is outside 1..5"},
+      {"1,2,3+4,5", "1\t2\t3\t+\t4\t4\t\r\n", 1, "line 1: bonus numbers: 4 is repeated"},
+      {"1,2,3+4,5", "1\t2\t+\t4\t5\t\r\n", 1, "line 1: 2 numbers, expected 3"},
+      {"1,2,3+4,5", "1\t2\t3\t+\t4\t\r\n", 1, "line 1: bonus numbers: 1 number, expected 2"},
+      {"1,2,3+4,5", "1\t2\t3\t+\t+\t4\t5\t\r\n", 1, "line 1: '+' is not a number"},
+      {"1,2,3+4,5", "{\"tickets\": [{\"numbers\": [1, 2, 3]}]}", 1, "line 1: ticket 1: no \"bonus\" array"},
+      {"1,2,3+4,5", "{\"tickets\": [{\"numbers\": [1, 2, 3], \"bonus\": [4, 5, 1]}]}", 1,
+       "line 1: ticket 1: 3 numbers, expected 2"},
+      {"1,2,3+4,5", "{\"tickets\": [[1, 2, 3, 4, 5]]}", 1, "line 1: expected '{', got '['"},
+      {"1,2,3+4,5", "{\"tickets\": [{\"numbers\": [1, 2, 3], \"bonus\": [4, 5]", 1, "line 1: ticket 1: expected ',' or '}'"},
+      {"1,2,3", "", 2, "--draw: the drawn bonus numbers follow a '+'"},
+      {"1,2,3+4", "", 2, "--draw: bonus numbers: 1 number, expected 2"},
+      {"1,2,3+4,9", "", 2, "--draw: bonus numbers: 9 is outside 1..5"},
+      {"1,2+4,5", "", 2, "--draw: 2 numbers, expected 3"},
+      {"1,2,3+", "", 2, "--draw: bonus numbers: 0 numbers, expected 2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.draw + " " + row.input);
+    const std::string path = TempPath("bad-bonus.txt");
+    std::ofstream(path, std::ios::binary) << row.input;
+    const CliRun run = RunCli({"check", "-k", "3", "-n", "10", "--bonus", "2/5", "--each", "-d", row.draw, path});
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("numbrado-cli: " + row.message, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+    std::remove(path.c_str());
+  }
+  // A '+' without --bonus is bad usage too.
+  const CliRun plain = RunCli({"check", "-k", "3", "-n", "10", "-d", "1,2,3+4", "/dev/null"});
+  EXPECT_EQ(plain.status, 2);
+  EXPECT_NE(plain.err.find("need --bonus"), std::string::npos) << plain.err;
+}
+
 // ---- check: hostile input ----
 
 // The summary of `check -k 6` for these counts, from 6 matches down to 0.

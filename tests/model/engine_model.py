@@ -201,6 +201,36 @@ def main():
             print("MISMATCH draw --bonus", kind, seed, picks, pool, bonus_picks, bonus_pool, tickets, fmt, code,
                   out[:200], drawn[:200])
 
+    # draw --bonus | check --bonus: the counts by main and bonus matches
+    # against the model's own count, in every format draw writes.
+    check_cases = [("recommended", 5, 69, 1, 26, 3000), ("standard", 5, 50, 2, 12, 2000),
+                   ("minimal", 6, 49, 1, 10, 1500), ("recommended", 4, 300, 3, 100, 800),
+                   ("standard", 0, 0, 2, 3, 50), ("minimal", 7, 35, 1, 1, 300)]
+    for kind, picks, pool, bonus_picks, bonus_pool, tickets in check_cases:
+        seed = rnd.randint(0, 4294967295)
+        model = Model()
+        model.reseed(seed)
+        batch = model.bonus_batch(kind, picks, pool, bonus_picks, bonus_pool, tickets)
+        drawn_main, drawn_bonus = set(batch[0][0]), set(batch[0][1])  # the first ticket wins
+        counts = {}
+        for m, b in batch:
+            key = (len(drawn_main & set(m)), len(drawn_bonus & set(b)))
+            counts[key] = counts.get(key, 0) + 1
+        want = "".join("Match %d + %d: %d\n" % (m, b, counts.get((m, b), 0))
+                       for m in range(picks, -1, -1) for b in range(bonus_picks, -1, -1))
+        draw_arg = ",".join(map(str, sorted(drawn_main))) + "+" + ",".join(map(str, sorted(drawn_bonus)))
+        bonus = "%d/%d" % (bonus_picks, bonus_pool)
+        for fmt in ("text", "csv", "json"):
+            drew = subprocess.run([args.cli, "draw", "-g", kind, "-s", str(seed), "-k", str(picks), "-n", str(pool),
+                                   "--bonus", bonus, "-t", str(tickets), "-f", fmt], capture_output=True, timeout=60)
+            checked = subprocess.run([args.cli, "check", "-k", str(picks), "-n", str(pool), "--bonus", bonus,
+                                      "--draw", draw_arg], input=drew.stdout, capture_output=True, timeout=60)
+            if drew.returncode != 0 or checked.returncode != 0 or checked.stdout != want.encode():
+                failures += 1
+                print("MISMATCH check --bonus", kind, seed, picks, pool, bonus, fmt, checked.returncode,
+                      checked.stderr, checked.stdout[:300], want[:300])
+    bonus_cases += len(check_cases)
+
     pairs = [(rnd.randint(0, n), n) for n in (rnd.randint(0, 175) for _ in range(args.cases))]
     pairs += [(7, 64), (24, 55), (30, 60), (85, 170), (6, 49), (0, 0), (6, 171)]
     for picks, pool in pairs:
