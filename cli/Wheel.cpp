@@ -104,43 +104,60 @@ void ForEachSetCovered(const WheelRequest& r, std::uint64_t ticket, F&& f) {
   }
 }
 
-// Guessed size of the greedy's wheel, for the bound on the final check.
+}  // namespace
+
 std::uint64_t GuessedTickets(const WheelRequest& r) {
   const double perTicket = static_cast<double>(SetsPerTicket(r));
   const double sets = static_cast<double>(C(r.numbers, r.ifDrawn));
   return static_cast<std::uint64_t>(sets / perTicket * (1.0 + std::log(perTicket))) + 1;
 }
 
+namespace {
+
 std::uint64_t MoveWork(const WheelRequest& r) {
   return 2 * C(r.picks - 1, r.guarantee - 1) * C(r.numbers - r.picks - 1 + (r.numbers == r.picks), r.ifDrawn - r.guarantee);
 }
 
+// The tickets that meet `set` in at least T numbers: the dual of
+// ForEachSetCovered.
+template <typename F>
+void ForEachTicketCovering(const WheelRequest& r, std::uint64_t set, F&& f) {
+  const std::uint64_t outside = All(r.numbers) & ~set;
+  for (std::uint32_t t = r.guarantee; t <= std::min(r.picks, r.ifDrawn); ++t) {
+    ForEachSubset(set, t, [&](std::uint64_t in) {
+      ForEachSubset(outside, r.picks - t, [&](std::uint64_t out) { f(in | out); });
+    });
+  }
+}
+
 // The plain greedy cover: again and again the ticket that covers the most
-// sets still uncovered, the first in rank order among equals. Gains only
-// fall, so a stale gain is an upper bound and is refreshed when it surfaces.
-std::vector<std::uint64_t> GreedyCover(const WheelRequest& r, std::vector<std::uint32_t>& count) {
+// sets still uncovered, the first in rank order among equals. Every
+// ticket's gain is kept exact (a set newly covered lowers the gain of each
+// ticket that covers it), and gains only fall: the best gain is found by a
+// scan that never goes back within one gain.
+std::vector<std::uint64_t> GreedyCover(const WheelRequest& r, std::vector<std::uint32_t>& count,
+                                       const std::function<void(double, std::uint64_t)>& progress) {
   const std::uint64_t candidates = C(r.numbers, r.picks);
-  using Entry = std::pair<std::uint64_t, std::uint64_t>;  // gain, ~rank: the lowest rank first among equals
-  std::priority_queue<Entry> queue;
-  const std::uint64_t perTicket = SetsPerTicket(r);
-  for (std::uint64_t rank = 0; rank < candidates; ++rank) queue.emplace(perTicket, ~rank);
+  std::vector<std::uint32_t> gain(candidates, static_cast<std::uint32_t>(SetsPerTicket(r)));
   std::uint64_t uncovered = count.size();
   std::vector<std::uint64_t> tickets;
-  while (uncovered > 0 && !queue.empty()) {
-    const auto [stale, code] = queue.top();
-    queue.pop();
-    const std::uint64_t ticket = Unrank(~code, r.picks, r.numbers);
-    std::uint64_t gain = 0;
-    ForEachSetCovered(r, ticket, [&](std::uint64_t set) { gain += count[Rank(set)] == 0 ? 1u : 0u; });
-    if (gain == 0) continue;
-    if (!queue.empty() && queue.top() > Entry(gain, code)) {
-      queue.emplace(gain, code);
+  std::uint32_t level = gain.empty() ? 0 : gain[0];
+  std::uint64_t cursor = 0;
+  while (uncovered > 0 && level > 0) {
+    while (cursor < candidates && gain[cursor] != level) ++cursor;
+    if (cursor == candidates) {
+      --level;
+      cursor = 0;
       continue;
     }
+    const std::uint64_t ticket = Unrank(cursor, r.picks, r.numbers);
     tickets.push_back(ticket);
     ForEachSetCovered(r, ticket, [&](std::uint64_t set) {
-      if (count[Rank(set)]++ == 0) --uncovered;
+      if (count[Rank(set)]++ != 0) return;
+      --uncovered;
+      ForEachTicketCovering(r, set, [&](std::uint64_t other) { --gain[Rank(other)]; });
     });
+    progress(1.0 - static_cast<double>(uncovered) / static_cast<double>(count.size()), tickets.size());
   }
   return tickets;
 }
@@ -339,7 +356,11 @@ Wheel BuildWheel(const WheelRequest& r, const WheelProgress& progress) {
     wheel.greedyTickets = 1;
     return wheel;
   }
-  std::vector<std::uint64_t> best = GreedyCover(r, count);
+  // The greedy takes the first share of the bar, the search the rest.
+  constexpr double kGreedyShare = 0.3;
+  std::vector<std::uint64_t> best = GreedyCover(r, count, [&](double fraction, std::uint64_t tickets) {
+    progress(kGreedyShare * fraction, tickets);
+  });
   wheel.greedyTickets = best.size();
   const std::uint64_t floor = std::max<std::uint64_t>(1, WheelLowerBound(r).value_or(1));
 
@@ -359,7 +380,8 @@ Wheel BuildWheel(const WheelRequest& r, const WheelProgress& progress) {
       spent += cover.Step(random, temperature) + cover.Tickets().size() / 8 + 1;
       if (spent >= nextReport) {
         nextReport = spent + (1u << 20);
-        progress(static_cast<double>(spent) / static_cast<double>(kSearchWork), best.size(), wheel.greedyTickets);
+        progress(kGreedyShare + (1 - kGreedyShare) * static_cast<double>(spent) / static_cast<double>(kSearchWork),
+                 best.size());
       }
     }
     if (cover.Uncovered() > 0) break;

@@ -36,9 +36,13 @@ struct Wheel {
   std::uint64_t greedyTickets = 0;     // what the plain greedy cover gave
 };
 
-// Called now and then during the search with the share of it done (0 to 1),
-// the size of the smallest wheel so far and that of the greedy cover.
-using WheelProgress = std::function<void(double fraction, std::uint64_t tickets, std::uint64_t greedy)>;
+// About how many tickets the greedy cover will take (for a progress bar).
+std::uint64_t GuessedTickets(const WheelRequest& request);
+
+// Called now and then with the share of the work done (0 to 1) and the
+// tickets so far: those the greedy has chosen, then the smallest wheel the
+// search has found.
+using WheelProgress = std::function<void(double fraction, std::uint64_t tickets)>;
 
 // Builds the wheel; the request must have passed WhyWheelRefused.
 Wheel BuildWheel(const WheelRequest& request, const WheelProgress& progress);

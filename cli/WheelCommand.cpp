@@ -173,15 +173,13 @@ int RunWheel(std::span<const std::string_view> args) {
   if (std::string why = WhyWheelRefused(options.request); !why.empty()) throw RunError(why);
 
   Output out(options.output);
-  const bool bar = !options.quiet && ProgressWanted(out.Descriptor());
-  // The bar counts the smallest wheel so far against the greedy's, known
-  // once the search begins.
-  std::optional<Progress> progress;
-  const Wheel wheel = BuildWheel(options.request, [&](double fraction, std::uint64_t tickets, std::uint64_t greedy) {
-    if (!progress) progress.emplace(greedy, bar);
-    progress->Update(fraction, tickets);
+  // The bar counts the tickets so far against about as many as the greedy
+  // cover will take.
+  Progress progress(GuessedTickets(options.request), !options.quiet && ProgressWanted(out.Descriptor()));
+  const Wheel wheel = BuildWheel(options.request, [&progress](double fraction, std::uint64_t tickets) {
+    progress.Update(fraction, tickets);
   });
-  if (progress) progress->Finish();
+  progress.Finish();
   if (!WheelKeepsItsGuarantee(options.request, wheel.tickets)) {
     // Never expected: a wheel that fails its own check is not printed.
     throw RunError("the wheel built failed its guarantee check; nothing was printed");
