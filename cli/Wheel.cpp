@@ -7,6 +7,8 @@
 #include <queue>
 #include <utility>
 
+#include "Arguments.h"
+
 namespace numbrado::cli {
 namespace {
 
@@ -104,15 +106,13 @@ void ForEachSetCovered(const WheelRequest& r, std::uint64_t ticket, F&& f) {
   }
 }
 
-}  // namespace
-
+// Guessed size of the greedy's wheel, from above, for the bound on the
+// final check.
 std::uint64_t GuessedTickets(const WheelRequest& r) {
   const double perTicket = static_cast<double>(SetsPerTicket(r));
   const double sets = static_cast<double>(C(r.numbers, r.ifDrawn));
   return static_cast<std::uint64_t>(sets / perTicket * (1.0 + std::log(perTicket))) + 1;
 }
-
-namespace {
 
 std::uint64_t MoveWork(const WheelRequest& r) {
   return 2 * C(r.picks - 1, r.guarantee - 1) * C(r.numbers - r.picks - 1 + (r.numbers == r.picks), r.ifDrawn - r.guarantee);
@@ -331,10 +331,15 @@ std::string WhyWheelRefused(const WheelRequest& r) {
   if (sets > kMaxDrawSets || C(r.numbers, r.picks) > kMaxCandidates ||
       C(r.numbers, r.picks) > kMaxGreedyWork / SetsPerTicket(r) || MoveWork(r) > kMaxMoveWork ||
       sets > kMaxCheckWork / GuessedTickets(r)) {
-    return tooLarge + " (" + std::to_string(sets) + " sets of " + std::to_string(r.ifDrawn) +
-           " numbers to cover)";
+    return tooLarge + " (" + WithCommas(sets) + " sets of " + std::to_string(r.ifDrawn) + " numbers to cover, " +
+           WithCommas(C(r.numbers, r.picks)) + " tickets to weigh)";
   }
   return {};
+}
+
+std::uint64_t ExpectedTickets(const WheelRequest& r) {
+  const std::uint64_t perTicket = SetsPerTicket(r);
+  return std::max<std::uint64_t>(1, (C(r.numbers, r.ifDrawn) * 3 + perTicket * 2 - 1) / (perTicket * 2));
 }
 
 std::optional<std::uint64_t> WheelLowerBound(const WheelRequest& r) {

@@ -36,8 +36,9 @@ struct Wheel {
   std::uint64_t greedyTickets = 0;     // what the plain greedy cover gave
 };
 
-// About how many tickets the greedy cover will take (for a progress bar).
-std::uint64_t GuessedTickets(const WheelRequest& request);
+// About how many tickets the greedy cover will take, for a progress bar:
+// half as many again as each covering as many new sets as the first.
+std::uint64_t ExpectedTickets(const WheelRequest& request);
 
 // Called now and then with the share of the work done (0 to 1) and the
 // tickets so far: those the greedy has chosen, then the smallest wheel the

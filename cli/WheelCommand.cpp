@@ -175,7 +175,7 @@ int RunWheel(std::span<const std::string_view> args) {
   Output out(options.output);
   // The bar counts the tickets so far against about as many as the greedy
   // cover will take.
-  Progress progress(GuessedTickets(options.request), !options.quiet && ProgressWanted(out.Descriptor()));
+  Progress progress(ExpectedTickets(options.request), !options.quiet && ProgressWanted(out.Descriptor()));
   const Wheel wheel = BuildWheel(options.request, [&progress](double fraction, std::uint64_t tickets) {
     progress.Update(fraction, tickets);
   });
