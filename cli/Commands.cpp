@@ -72,7 +72,7 @@ constexpr std::string_view kMainHelp =
     "\n"
     "Options of check:\n"
     "  -d, --draw=NUMBERS      the drawn numbers, separated by commas\n"
-    "  -l, --lottery, -k, --picks, -n, --pool  as for draw\n"
+    "  -l, --lottery, -k, --picks, -n, --pool, --bonus  as for draw\n"
     "      --each              one line per ticket first: its number, a tab and\n"
     "                            its matches\n"
     "  -f, --format=FORMAT     text (the default) or json\n"
