@@ -196,4 +196,18 @@ std::string WithFacts(std::string_view help) {
   return text;
 }
 
+BonusShape ParseBonus(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) {
+    throw UsageError("--bonus: expected B/M (B bonus numbers from 1..M, e.g. 1/26), got " + Quoted(text));
+  }
+  const BonusShape shape{ParseNumber("--bonus", text.substr(0, slash)), ParseNumber("--bonus", text.substr(slash + 1))};
+  if (shape.picks == 0) throw UsageError("--bonus: a ticket needs at least 1 bonus number");
+  if (shape.picks > shape.pool) {
+    throw UsageError("--bonus: " + std::to_string(shape.picks) + " different bonus numbers cannot come from 1.." +
+                     std::to_string(shape.pool));
+  }
+  return shape;
+}
+
 }  // namespace numbrado::cli

@@ -60,6 +60,14 @@ std::string WithFacts(std::string_view help);
 // v with commas between groups of three digits: 1,000,000.
 std::string WithCommas(std::uint64_t v);
 
+// The second pool of a two-pool lottery, --bonus B/M: B distinct bonus
+// numbers from 1..M on every ticket, 1 <= B <= M. Throws UsageError.
+struct BonusShape {
+  std::uint32_t picks;
+  std::uint32_t pool;
+};
+BonusShape ParseBonus(std::string_view text);
+
 // The user's text made safe for a one-line message: control characters
 // replaced, long texts shortened.
 std::string Quoted(std::string_view text);

@@ -18,7 +18,7 @@ namespace numbrado::cli {
 
 const std::string_view kCheckHelp =
     "Usage: numbrado-cli check --draw=N1,N2,... [--lottery=POSITION | --picks=K --pool=N]\n"
-    "                          [--each] [--format=text|json] [FILE]\n"
+    "                          [--bonus=B/M] [--each] [--format=text|json] [FILE]\n"
     "Check tickets against the drawn numbers and count how many tickets match\n"
     "each number of them. The tickets are read from FILE, or standard input when\n"
     "there is none or it is -, in any format draw writes: text (tabs), csv\n"
@@ -29,6 +29,10 @@ const std::string_view kCheckHelp =
     "                            0 to @LAST_LOTTERY@ (see 'numbrado-cli lotteries'); default 0\n"
     "  -k, --picks=K           numbers on each ticket (together with --pool)\n"
     "  -n, --pool=N            numbers run from 1 to N (together with --picks)\n"
+    "      --bonus=B/M         two-pool tickets, as 'draw --bonus' writes them:\n"
+    "                            --draw gives the bonus numbers after a '+'\n"
+    "                            (3,11,29,42,60+7) and the counts are by main and\n"
+    "                            bonus matches, 'Match m + b: COUNT'\n"
     "      --each              first one line per ticket: its number (from 1),\n"
     "                            a tab and how many of its numbers were drawn\n"
     "  -f, --format=FORMAT     text (the default): 'Match m: COUNT' for every m\n"
@@ -41,37 +45,58 @@ const std::string_view kCheckHelp =
 
 namespace {
 
-// The counts of tickets by their matches, from K down to 0: text lines or
-// one JSON object.
+// The counts of tickets by their matches, from K down to 0 (two pools: by
+// main matches m from K down, then bonus matches b from B down, at
+// counts[m * (B + 1) + b]): text lines or one JSON object.
 std::string Report(const CheckRequest& request, const std::vector<std::uint64_t>& counts,
                    std::uint64_t tickets) {
+  const std::size_t across = std::size_t{request.bonusPicks} + 1;
+  auto name = [&](std::size_t at) {
+    return request.bonusPicks == 0 ? std::to_string(at)
+                                   : std::to_string(at / across) + " + " + std::to_string(at % across);
+  };
   std::string report;
   if (request.format != Format::Json) {
-    for (std::size_t m = counts.size(); m-- > 0;) {
-      report += "Match " + std::to_string(m) + ": " + std::to_string(counts[m]) + "\n";
+    for (std::size_t at = counts.size(); at-- > 0;) {
+      report += "Match " + name(at) + ": " + std::to_string(counts[at]) + "\n";
     }
     return report;
   }
+  auto list = [&](const std::vector<std::uint32_t>& numbers) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      if (i > 0) report += ',';
+      report += std::to_string(numbers[i]);
+    }
+  };
   report += "{\"draw\":[";
-  for (std::size_t i = 0; i < request.draw.size(); ++i) {
-    if (i > 0) report += ',';
-    report += std::to_string(request.draw[i]);
+  list(request.draw);
+  if (request.bonusPicks > 0) {
+    report += "],\"bonus\":[";
+    list(request.bonusDraw);
   }
   report += "],\"tickets\":" + std::to_string(tickets) + ",\"matches\":{";
-  for (std::size_t m = counts.size(); m-- > 0;) {
-    report += "\"" + std::to_string(m) + "\":" + std::to_string(counts[m]);
-    if (m > 0) report += ',';
+  for (std::size_t at = counts.size(); at-- > 0;) {
+    std::string key = name(at);
+    if (request.bonusPicks > 0) key = std::to_string(at / across) + "+" + std::to_string(at % across);
+    report += "\"" + key + "\":" + std::to_string(counts[at]);
+    if (at > 0) report += ',';
   }
   report += "}}\n";
   return report;
 }
 
-// The --each line of ticket `number`: its number, a tab, its matches.
-void SpoolEachLine(Spool& spool, std::uint64_t number, std::uint32_t matches) {
+// The --each line of ticket `number`: its number, a tab, its matches (two
+// pools: "m+b").
+void SpoolEachLine(Spool& spool, std::uint64_t number, std::uint32_t matches,
+                   std::optional<std::uint32_t> bonusMatches = std::nullopt) {
   char* p = spool.Room();
   p = std::to_chars(p, p + 20, number).ptr;
   *p++ = '\t';
   p = Output::WriteDecimal(p, matches);
+  if (bonusMatches) {
+    *p++ = '+';
+    p = Output::WriteDecimal(p, *bonusMatches);
+  }
   *p++ = '\n';
   spool.Commit(p);
 }
@@ -94,17 +119,32 @@ int RunCheck(std::span<const std::string_view> args) {
   if (request.each) each.emplace();
 
   Matcher matcher(request.picks, request.pool, request.draw);
-  const std::unique_ptr<TicketReader> reader = OpenTicketReader(input, {request.picks, request.pool});
-  std::vector<std::uint64_t> counts(std::size_t{request.picks} + 1, 0);
+  const std::unique_ptr<TicketReader> reader =
+      OpenTicketReader(input, {request.picks, request.pool, request.bonusPicks, request.bonusPool});
+  const std::size_t across = std::size_t{request.bonusPicks} + 1;
+  std::vector<std::uint64_t> counts((std::size_t{request.picks} + 1) * across, 0);
   std::uint64_t tickets = 0;
   Ticket ticket;
   std::string why;
-  while (reader->Next(ticket)) {
-    const std::uint32_t matches = matcher.Match(ticket.numbers, why);
-    if (!why.empty()) throw RunError(reader->Where() + ": " + why);
-    ++counts[matches];
-    ++tickets;
-    if (each) SpoolEachLine(*each, tickets, matches);
+  if (request.bonusPicks == 0) {
+    while (reader->Next(ticket)) {
+      const std::uint32_t matches = matcher.Match(ticket.numbers, why);
+      if (!why.empty()) throw RunError(reader->Where() + ": " + why);
+      ++counts[matches];
+      ++tickets;
+      if (each) SpoolEachLine(*each, tickets, matches);
+    }
+  } else {
+    Matcher bonusMatcher(request.bonusPicks, request.bonusPool, request.bonusDraw);
+    while (reader->Next(ticket)) {
+      const std::uint32_t matches = matcher.Match(ticket.numbers, why);
+      if (!why.empty()) throw RunError(reader->Where() + ": " + why);
+      const std::uint32_t bonusMatches = bonusMatcher.Match(ticket.bonus, why);
+      if (!why.empty()) throw RunError(reader->Where() + ": bonus numbers: " + why);
+      ++counts[matches * across + bonusMatches];
+      ++tickets;
+      if (each) SpoolEachLine(*each, tickets, matches, bonusMatches);
+    }
   }
 
   // The whole input was good: now, and only now, the output.

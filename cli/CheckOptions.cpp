@@ -10,7 +10,8 @@ namespace numbrado::cli {
 namespace {
 
 // The --draw list: numbers separated by commas, checked as a ticket is.
-std::vector<std::uint32_t> ParseDrawNumbers(std::string_view text, std::uint32_t picks, std::uint32_t pool) {
+std::vector<std::uint32_t> ParseDrawNumbers(std::string_view text, std::uint32_t picks, std::uint32_t pool,
+                                            std::string_view which = {}) {
   std::vector<std::uint64_t> numbers;
   std::string_view rest = text;
   while (!rest.empty()) {
@@ -21,7 +22,7 @@ std::vector<std::uint32_t> ParseDrawNumbers(std::string_view text, std::uint32_t
     if (rest.empty()) ParseNumber("--draw", rest);  // a trailing comma: "got nothing"
   }
   if (std::string why = Matcher::WhyBadDraw(picks, pool, numbers); !why.empty()) {
-    throw UsageError("--draw: " + why);
+    throw UsageError("--draw: " + std::string(which) + why);
   }
   std::vector<std::uint32_t> draw(numbers.begin(), numbers.end());
   std::sort(draw.begin(), draw.end());
@@ -34,6 +35,7 @@ CheckRequest ParseCheck(std::span<const std::string_view> args, bool& help) {
   static constexpr OptionSpec kSpecs[] = {
       {"draw", 'd', true},    {"lottery", 'l', true}, {"picks", 'k', true},
       {"pool", 'n', true},    {"each", '\3', false},  {"format", 'f', true},
+      {"bonus", '\4', true},
   };
   const ParsedArguments parsed = ParseArguments(args, kSpecs);
   help = parsed.help;
@@ -42,6 +44,7 @@ CheckRequest ParseCheck(std::span<const std::string_view> args, bool& help) {
 
   std::optional<std::uint32_t> lottery, picks, pool;
   std::optional<std::string> drawText;
+  std::optional<BonusShape> bonus;
   for (const auto& [spec, value] : parsed.options) {
     const std::string what = "--" + std::string(spec->name);
     switch (spec->letter) {
@@ -51,6 +54,7 @@ CheckRequest ParseCheck(std::span<const std::string_view> args, bool& help) {
       case 'n': pool = ParseNumber(what, value); break;
       case '\3': request.each = true; break;
       case 'f': request.format = ParseFormat(value, false); break;
+      case '\4': bonus = ParseBonus(value); break;
       default: break;
     }
   }
@@ -62,7 +66,19 @@ CheckRequest ParseCheck(std::span<const std::string_view> args, bool& help) {
   const TicketShape shape = ChooseTicketShape(lottery, picks, pool);
   request.picks = shape.picks;
   request.pool = shape.pool;
-  request.draw = ParseDrawNumbers(*drawText, shape.picks, shape.pool);
+  // Two pools: "1,2,3,4,5+6", the bonus numbers after the '+'.
+  const std::size_t plus = drawText->find('+');
+  if (bonus && plus == std::string::npos) {
+    throw UsageError("--draw: the drawn bonus numbers follow a '+', e.g. '--draw 3,11,29,42,60+7'");
+  }
+  if (!bonus && plus != std::string::npos) throw UsageError("--draw: a '+' and bonus numbers need --bonus B/M");
+  request.draw = ParseDrawNumbers(std::string_view(*drawText).substr(0, plus), shape.picks, shape.pool);
+  if (bonus) {
+    request.bonusPicks = bonus->picks;
+    request.bonusPool = bonus->pool;
+    request.bonusDraw =
+        ParseDrawNumbers(std::string_view(*drawText).substr(plus + 1), bonus->picks, bonus->pool, "bonus numbers: ");
+  }
   return request;
 }
 

@@ -16,6 +16,11 @@ struct CheckRequest {
   std::uint32_t picks = 0;
   std::uint32_t pool = 0;
   std::vector<std::uint32_t> draw;  // ascending
+  // Two pools (--bonus B/M): the drawn bonus numbers, ascending, after a
+  // '+' in --draw. bonusPicks 0: one pool.
+  std::uint32_t bonusPicks = 0;
+  std::uint32_t bonusPool = 0;
+  std::vector<std::uint32_t> bonusDraw;
   bool each = false;
   Format format = Format::Text;
   std::string input;  // empty or "-": standard input

@@ -18,6 +18,7 @@
 #include "Progress.h"
 #include "TicketBatch.h"
 #include "TicketStream.h"
+#include "WheelCommand.h"
 
 #ifndef NUMBRADO_VERSION
 #define NUMBRADO_VERSION "unknown"
@@ -28,9 +29,10 @@ namespace {
 
 constexpr std::string_view kMainHelp =
     "Usage: numbrado-cli draw [OPTION]...\n"
-    "  or:  numbrado-cli odds K N [--tiers [--format=FORMAT]]\n"
+    "  or:  numbrado-cli odds K N [--bonus=B/M] [--tiers [--format=FORMAT]]\n"
     "  or:  numbrado-cli lotteries [--format=FORMAT]\n"
     "  or:  numbrado-cli check --draw=N1,N2,... [OPTION]... [FILE]\n"
+    "  or:  numbrado-cli wheel --numbers=LIST --picks=K --guarantee=T[/M] [OPTION]...\n"
     "  or:  numbrado-cli --help | --version\n"
     "Propose lottery tickets: K distinct numbers out of 1..N, drawn by one of\n"
     "three seeded generators, and state the odds of a ticket.\n"
@@ -42,6 +44,8 @@ constexpr std::string_view kMainHelp =
     "  lotteries   list the built-in lottery formats\n"
     "  check       count how many numbers of each ticket (in any format draw\n"
     "                writes, from FILE or standard input) were drawn\n"
+    "  wheel       tickets from your own numbers with a guarantee: T of the\n"
+    "                drawn numbers on one ticket whenever M of them are yours\n"
     "\n"
     "Options of draw:\n"
     "  -l, --lottery=POSITION  a built-in lottery by its position in the list,\n"
@@ -57,18 +61,27 @@ constexpr std::string_view kMainHelp =
     "  -q, --quiet             show no progress bar\n"
     "      --unique            no two tickets alike: a ticket equal to an earlier\n"
     "                            one is drawn again; at most @MAX_UNIQUE@ tickets\n"
+    "      --bonus=B/M         a second pool: B bonus numbers from 1..M on every\n"
+    "                            ticket, drawn after its main numbers\n"
     "\n"
     "Options of odds:\n"
+    "      --bonus=B/M         a ticket with B bonus numbers from 1..M as well\n"
     "      --tiers             the odds of matching exactly m of the K numbers,\n"
     "                            for every m (K up to @TIERS_MAX_PICKS@)\n"
     "  -f, --format=FORMAT     with --tiers: text (the default) or json\n"
     "\n"
     "Options of check:\n"
     "  -d, --draw=NUMBERS      the drawn numbers, separated by commas\n"
-    "  -l, --lottery, -k, --picks, -n, --pool  as for draw\n"
+    "  -l, --lottery, -k, --picks, -n, --pool, --bonus  as for draw\n"
     "      --each              one line per ticket first: its number, a tab and\n"
     "                            its matches\n"
     "  -f, --format=FORMAT     text (the default) or json\n"
+    "\n"
+    "Options of wheel:\n"
+    "  -N, --numbers=LIST      your numbers: commas, A-B for a run (at most 64)\n"
+    "  -k, --picks=K           numbers on each ticket\n"
+    "  -G, --guarantee=T[/M]   T on one ticket if M are drawn (M is T if not given)\n"
+    "  -f, --format, -o, --output, -q, --quiet  as for draw\n"
     "\n"
     "Options of lotteries:\n"
     "  -f, --format=FORMAT     text (the default) or json\n"
@@ -119,6 +132,11 @@ constexpr std::string_view kDrawHelp =
     "  -q, --quiet             show no progress bar\n"
     "      --unique            no two tickets alike: a ticket equal to an earlier\n"
     "                            one is drawn again; at most @MAX_UNIQUE@ tickets\n"
+    "      --bonus=B/M         two pools: after its K main numbers each ticket\n"
+    "                            draws B bonus numbers from 1..M with the same\n"
+    "                            generator; text shows '+' and a tab before them,\n"
+    "                            csv puts them last, json gives each ticket as\n"
+    "                            {\"numbers\": [...], \"bonus\": [...]}\n"
     "  -h, --help              display this help and exit\n"
     "\n"
     "A progress bar shows on standard error during a long batch when that is a\n"
@@ -126,10 +144,14 @@ constexpr std::string_view kDrawHelp =
     "complete is refused (exit status 1).\n";
 
 constexpr std::string_view kOddsHelp =
-    "Usage: numbrado-cli odds K N [--tiers [--format=text|json]]\n"
+    "Usage: numbrado-cli odds K N [--bonus=B/M] [--tiers [--format=text|json]]\n"
     "Print the odds that one ticket of K numbers out of 1..N matches the draw,\n"
     "e.g. 'Your odds of winning are 1 in 13,983,816' for 6 of 49.\n"
     "\n"
+    "      --bonus=B/M      two pools: the ticket holds B bonus numbers from 1..M\n"
+    "                         too; the odds are 1 in C(N, K) x C(M, B), exact,\n"
+    "                         and the tiers are 'Match m + b of K + B: 1 in X'\n"
+    "                         for every m from K down and b from B down\n"
     "      --tiers          print the number of combinations, then for every m\n"
     "                         from K down the odds of matching exactly m of the\n"
     "                         K numbers, e.g. 'Match 3 of 6: 1 in 56.66', exact\n"
@@ -211,6 +233,7 @@ struct DrawRequest {
   std::string output;
   bool quiet = false;
   bool unique = false;
+  std::optional<BonusShape> bonus;
 };
 
 DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
@@ -218,7 +241,7 @@ DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
       {"lottery", 'l', true}, {"picks", 'k', true},   {"pool", 'n', true},
       {"generator", 'g', true}, {"seed", 's', true},  {"tickets", 't', true},
       {"format", 'f', true},  {"output", 'o', true},  {"quiet", 'q', false},
-      {"unique", '\2', false},
+      {"unique", '\2', false}, {"bonus", '\4', true},
   };
   const ParsedArguments parsed = ParseArguments(args, kSpecs);
   help = parsed.help;
@@ -245,6 +268,7 @@ DrawRequest ParseDraw(std::span<const std::string_view> args, bool& help) {
         break;
       case 'q': request.quiet = true; break;
       case '\2': request.unique = true; break;
+      case '\4': request.bonus = ParseBonus(value); break;
       default: break;
     }
   }
@@ -261,6 +285,12 @@ void AppendJsonHead(std::string& out, const DrawRequest& request) {
   AppendDecimal(out, request.picks);
   out += ", \"pool\": ";
   AppendDecimal(out, request.pool);
+  if (request.bonus) {
+    out += ", \"bonus_picks\": ";
+    AppendDecimal(out, request.bonus->picks);
+    out += ", \"bonus_pool\": ";
+    AppendDecimal(out, request.bonus->pool);
+  }
   out += ", \"generator\": \"";
   out += request.generator.name;
   out += "\", \"seed\": ";
@@ -279,22 +309,33 @@ int RunDraw(std::span<const std::string_view> args) {
 
   GeneratorSet generators;
   generators.Reseed(request.seed);
+  TicketSpec spec{request.picks, request.pool, request.generator.kind, request.tickets, request.unique};
+  if (request.bonus) {
+    spec.bonusPicks = request.bonus->picks;
+    spec.bonusPool = request.bonus->pool;
+  }
   if (request.tickets > 0) {
     // Streaming needs no room for the whole batch, only for one ticket.
     if (std::string why = WhyTicketTooLarge(request.picks, request.pool); !why.empty()) {
       throw RunError(why);
     }
-    if (std::string why = WhyBatchCannotComplete(generators, request.picks, request.pool,
-                                                 request.tickets, request.generator.kind);
-        !why.empty()) {
-      throw RunError(why);
-    }
-    if (request.unique) {
-      if (std::string why = WhyUniqueBatchRefused(request.picks, request.pool, request.generator.kind,
-                                                  request.tickets);
+    if (request.bonus) {
+      if (std::string why = WhyTicketTooLarge(spec.bonusPicks, spec.bonusPool); !why.empty()) {
+        why[0] = 'a';  // "A ticket of ..." goes on after the option's name
+        throw RunError("--bonus: " + why);
+      }
+      const TicketPart parts[] = {{spec.picks, spec.pool}, {spec.bonusPicks, spec.bonusPool}};
+      if (std::string why = WhyBatchCannotComplete(generators, parts, request.tickets, request.generator.kind);
           !why.empty()) {
         throw RunError(why);
       }
+    } else if (std::string why = WhyBatchCannotComplete(generators, request.picks, request.pool,
+                                                        request.tickets, request.generator.kind);
+               !why.empty()) {
+      throw RunError(why);
+    }
+    if (request.unique) {
+      if (std::string why = WhyUniqueBatchRefused(spec); !why.empty()) throw RunError(why);
     }
   }
 
@@ -307,21 +348,33 @@ int RunDraw(std::span<const std::string_view> args) {
       progress.Say("numbrado-cli: seed " + std::to_string(seed));
     });
   }
-  const TicketSpec spec{request.picks, request.pool, request.generator.kind, request.tickets, request.unique};
   switch (request.format) {
     case Format::Text:
-      StreamTickets(generators, spec, kTextStyle, out, progress);
+      if (request.bonus) {
+        StreamTickets(generators, spec, kTextBonusStyle, out, progress);
+      } else {
+        StreamTickets(generators, spec, kTextStyle, out, progress);
+      }
       break;
     case Format::Csv:
-      StreamTickets(generators, spec, kCsvStyle, out, progress);
+      if (request.bonus) {
+        StreamTickets(generators, spec, spec.picks > 0 ? kCsvBonusStyle : kCsvBonusOnlyStyle, out, progress);
+      } else {
+        StreamTickets(generators, spec, kCsvStyle, out, progress);
+      }
       break;
     case Format::Json: {
       std::string head;
       AppendJsonHead(head, request);
       out.Append(head);
-      StreamTickets(generators, spec, kJsonStyle, out, progress);
+      if (request.bonus) {
+        StreamTickets(generators, spec, kJsonBonusStyle, out, progress);
+      } else {
+        StreamTickets(generators, spec, kJsonStyle, out, progress);
+      }
       std::string tail = "], \"odds\": ";
-      AppendJsonString(tail, FormatOdds(request.picks, request.pool));
+      AppendJsonString(tail, request.bonus ? FormatBonusOdds(spec.picks, spec.pool, spec.bonusPicks, spec.bonusPool)
+                                           : FormatOdds(request.picks, request.pool));
       tail += "}\n";
       out.Append(tail);
       break;
@@ -340,7 +393,7 @@ int RunOdds(std::span<const std::string_view> args) {
     if (arg == "--") break;
     if (arg.size() >= 2 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9') ParseNumber("odds", arg);
   }
-  static constexpr OptionSpec kSpecs[] = {{"tiers", '\1', false}, {"format", 'f', true}};
+  static constexpr OptionSpec kSpecs[] = {{"tiers", '\1', false}, {"format", 'f', true}, {"bonus", '\4', true}};
   const ParsedArguments parsed = ParseArguments(args, kSpecs);
   if (parsed.help) {
     WriteAll(WithFacts(kOddsHelp));
@@ -348,9 +401,12 @@ int RunOdds(std::span<const std::string_view> args) {
   }
   bool tiers = false;
   std::optional<Format> format;
+  std::optional<BonusShape> bonus;
   for (const auto& [spec, value] : parsed.options) {
     if (spec->letter == 'f') {
       format = ParseFormat(value, false);
+    } else if (spec->letter == '\4') {
+      bonus = ParseBonus(value);
     } else {
       tiers = true;
     }
@@ -361,6 +417,11 @@ int RunOdds(std::span<const std::string_view> args) {
   const std::uint32_t pool = ParseNumber("N", parsed.operands[1]);
   if (format && !tiers) throw UsageError("--format goes with --tiers", true);
   if (picks > pool) throw UsageError(kPicksTooLargeMessage);
+  if (bonus) {
+    WriteAll(tiers ? FormatBonusOddsTiers(picks, pool, bonus->picks, bonus->pool, format == Format::Json)
+                   : FormatBonusOdds(picks, pool, bonus->picks, bonus->pool) + "\n");
+    return kExitOk;
+  }
   if (tiers) {
     WriteAll(FormatOddsTiers(picks, pool, format == Format::Json));
     return kExitOk;
@@ -428,18 +489,19 @@ int RunCommandLine(std::span<const std::string_view> args) {
     WriteAll(kVersion);
     return kExitOk;
   }
-  if (parsed.operands.empty()) throw UsageError("missing command (draw, odds, lotteries or check)", true);
+  if (parsed.operands.empty()) throw UsageError("missing command (draw, odds, lotteries, check or wheel)", true);
   const std::string& command = parsed.operands.front();
   const std::vector<std::string_view> rest(parsed.operands.begin() + 1, parsed.operands.end());
   if (command == "draw") return RunDraw(rest);
   if (command == "odds") return RunOdds(rest);
   if (command == "lotteries") return RunLotteries(rest);
   if (command == "check") return RunCheck(rest);
+  if (command == "wheel") return RunWheel(rest);
   if (command == "help") {
     WriteAll(WithFacts(kMainHelp));
     return kExitOk;
   }
-  throw UsageError("unknown command " + Quoted(command) + " (draw, odds, lotteries or check)", true);
+  throw UsageError("unknown command " + Quoted(command) + " (draw, odds, lotteries, check or wheel)", true);
 }
 
 }  // namespace numbrado::cli

@@ -1,5 +1,8 @@
 #include "OddsTiers.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include "Errors.h"
@@ -36,6 +39,42 @@ OneIn Divide(const Big& total, const Big& ways) {
   return {quotient.str(), {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10)}};
 }
 
+// C(n, k), built as C(n - k + i, i) over the smaller of k and n - k.
+Big Choose(std::uint64_t n, std::uint64_t k) {
+  k = std::min(k, n - k);
+  Big result = 1;
+  for (std::uint64_t i = 1; i <= k; ++i) {
+    result *= n - k + i;
+    result /= i;
+  }
+  return result;
+}
+
+// The ways of matching exactly K - j of the K numbers drawn from 1..N, for j
+// from 0 while K - j >= max(0, 2K - N): C(K, j) * C(N - K, j).
+std::vector<Big> TierWays(std::uint64_t k, std::uint64_t n) {
+  const std::uint64_t rest = n - k;  // numbers not on the ticket
+  const std::uint64_t lowest = 2 * k > n ? 2 * k - n : 0;
+  std::vector<Big> ways;
+  Big chooseK = 1;     // C(K, j)
+  Big chooseRest = 1;  // C(N - K, j)
+  for (std::uint64_t j = 0; j <= k - lowest; ++j) {
+    if (j > 0) {
+      chooseK *= k - j + 1;
+      chooseK /= j;
+      chooseRest *= rest - j + 1;
+      chooseRest /= j;
+    }
+    ways.push_back(chooseK * chooseRest);
+  }
+  return ways;
+}
+
+void AppendOneIn(std::string& out, const OneIn& x, bool grouped) {
+  out += grouped ? WithSeparators(x.whole) : x.whole;
+  if (!x.decimals.empty()) out += "." + x.decimals;
+}
+
 }  // namespace
 
 std::string FormatOddsTiers(std::uint32_t picks, std::uint32_t pool, bool json) {
@@ -43,13 +82,10 @@ std::string FormatOddsTiers(std::uint32_t picks, std::uint32_t pool, bool json) 
     throw RunError("--tiers answers at most " + std::to_string(kTiersMaxPicks) + " picks, not " +
                    std::to_string(picks));
   }
-  const std::uint64_t n = pool;
-  const std::uint64_t k = picks;
-  const std::uint64_t rest = n - k;  // numbers not on the ticket
-
+  const std::vector<Big> ways = TierWays(picks, pool);
   Big total = 1;  // C(N, K), built as C(N - K + i, i)
-  for (std::uint64_t i = 1; i <= k; ++i) {
-    total *= rest + i;
+  for (std::uint64_t i = 1; i <= picks; ++i) {
+    total *= std::uint64_t{pool} - picks + i;
     total /= i;
   }
   const std::string totalDigits = total.str();
@@ -66,30 +102,86 @@ std::string FormatOddsTiers(std::uint32_t picks, std::uint32_t pool, bool json) 
   } else {
     out += "Combinations: " + WithSeparators(totalDigits) + "\n";
   }
-
-  // Tier m = K - j: C(K, j) * C(N - K, j) ways, j from 0 while m >= 2K - N.
-  const std::uint64_t lowest = 2 * k > n ? 2 * k - n : 0;
-  Big chooseK = 1;     // C(K, j)
-  Big chooseRest = 1;  // C(N - K, j)
-  for (std::uint64_t j = 0; j <= k - lowest; ++j) {
-    if (j > 0) {
-      chooseK *= k - j + 1;
-      chooseK /= j;
-      chooseRest *= rest - j + 1;
-      chooseRest /= j;
-    }
-    const Big ways = chooseK * chooseRest;
-    const OneIn x = Divide(total, ways);
-    const std::string match = std::to_string(k - j);
+  for (std::size_t j = 0; j < ways.size(); ++j) {
+    const OneIn x = Divide(total, ways[j]);
+    const std::string match = std::to_string(picks - j);
     if (json) {
       out += j == 0 ? "{\"match\":" : ",{\"match\":";
-      out += match + ",\"ways\":\"" + ways.str() + "\",\"one_in\":\"" + x.whole;
-      if (!x.decimals.empty()) out += "." + x.decimals;
+      out += match + ",\"ways\":\"" + ways[j].str() + "\",\"one_in\":\"";
+      AppendOneIn(out, x, false);
       out += "\"}";
     } else {
-      out += "Match " + match + " of " + std::to_string(picks) + ": 1 in " + WithSeparators(x.whole);
-      if (!x.decimals.empty()) out += "." + x.decimals;
+      out += "Match " + match + " of " + std::to_string(picks) + ": 1 in ";
+      AppendOneIn(out, x, true);
       out += '\n';
+    }
+  }
+  if (json) out += "]}\n";
+  return out;
+}
+
+std::string FormatBonusOdds(std::uint32_t picks, std::uint32_t pool, std::uint32_t bonusPicks,
+                            std::uint32_t bonusPool) {
+  const auto smaller = [](std::uint32_t k, std::uint32_t n) { return std::min(k, n - k); };
+  if (smaller(picks, pool) > kTiersMaxPicks || smaller(bonusPicks, bonusPool) > kTiersMaxPicks) return "Good luck.";
+  const Big total = Choose(pool, picks) * Choose(bonusPool, bonusPicks);
+  if (total == 1) return "You win.";
+  const std::string digits = total.str();
+  if (digits.size() > kTiersMaxDigits) return "Good luck.";
+  return "Your odds of winning are 1 in " + WithSeparators(digits);
+}
+
+std::string FormatBonusOddsTiers(std::uint32_t picks, std::uint32_t pool, std::uint32_t bonusPicks,
+                                 std::uint32_t bonusPool, bool json) {
+  if (std::max(picks, bonusPicks) > kTiersMaxPicks) {
+    throw RunError("--tiers answers at most " + std::to_string(kTiersMaxPicks) + " picks, not " +
+                   std::to_string(std::max(picks, bonusPicks)));
+  }
+  const std::vector<Big> mainWays = TierWays(picks, pool);
+  const std::vector<Big> bonusWays = TierWays(bonusPicks, bonusPool);
+  const Big total = Choose(pool, picks) * Choose(bonusPool, bonusPicks);
+  const std::string totalDigits = total.str();
+  const std::string shape = std::to_string(picks) + " of " + std::to_string(pool) + " + " +
+                            std::to_string(bonusPicks) + " of " + std::to_string(bonusPool);
+  if (totalDigits.size() > kTiersMaxDigits) {
+    throw RunError("--tiers: " + shape + " has " + std::to_string(totalDigits.size()) + "-digit odds, more than " +
+                   std::to_string(kTiersMaxDigits));
+  }
+  // Every tier's line is about as long as the odds: the whole stays as large
+  // as the most that one pool's tiers can be.
+  const std::uint64_t tiers = std::uint64_t{mainWays.size()} * bonusWays.size();
+  if (tiers * totalDigits.size() > kTiersMaxTotalDigits) {
+    throw RunError("--tiers: " + shape + " has " + std::to_string(tiers) + " tiers of " +
+                   std::to_string(totalDigits.size()) + "-digit odds, more than can be listed");
+  }
+
+  const std::string pb = std::to_string(picks) + " + " + std::to_string(bonusPicks);
+  std::string out;
+  if (json) {
+    out += "{\"picks\":" + std::to_string(picks) + ",\"pool\":" + std::to_string(pool) +
+           ",\"bonus_picks\":" + std::to_string(bonusPicks) + ",\"bonus_pool\":" + std::to_string(bonusPool) +
+           ",\"combinations\":\"" + totalDigits + "\",\"tiers\":[";
+  } else {
+    out += "Combinations: " + WithSeparators(totalDigits) + "\n";
+  }
+  bool first = true;
+  for (std::size_t j = 0; j < mainWays.size(); ++j) {
+    for (std::size_t i = 0; i < bonusWays.size(); ++i) {
+      const Big ways = mainWays[j] * bonusWays[i];
+      const OneIn x = Divide(total, ways);
+      const std::string match = std::to_string(picks - j);
+      const std::string bonus = std::to_string(bonusPicks - i);
+      if (json) {
+        out += first ? "{\"match\":" : ",{\"match\":";
+        out += match + ",\"bonus\":" + bonus + ",\"ways\":\"" + ways.str() + "\",\"one_in\":\"";
+        AppendOneIn(out, x, false);
+        out += "\"}";
+      } else {
+        out += "Match " + match + " + " + bonus + " of " + pb + ": 1 in ";
+        AppendOneIn(out, x, true);
+        out += '\n';
+      }
+      first = false;
     }
   }
   if (json) out += "]}\n";

@@ -24,9 +24,14 @@ bool BlockInput::Refill() {
 }
 
 std::uint64_t TicketLimits::MaxLineBytes() const {
-  std::uint64_t digits = 1;
-  for (std::uint32_t n = pool; n >= 10; n /= 10) ++digits;
-  return std::uint64_t{picks} * (digits + 1) + 1;
+  auto digitsOf = [](std::uint32_t n) {
+    std::uint64_t digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
+  };
+  std::uint64_t bytes = std::uint64_t{picks} * (digitsOf(pool) + 1) + 1;
+  if (bonusPicks > 0) bytes += 2 + std::uint64_t{bonusPicks} * (digitsOf(bonusPool) + 1);  // "+\t" and the bonus
+  return bytes;
 }
 
 namespace {
@@ -85,6 +90,7 @@ class LineReader : public ReaderBase {
     if (const std::size_t used = ParsePlain(input_.Block(), ticket); used != 0) {
       input_.Skip(used);
       ++line_;
+      if (limits_.bonusPicks > 0) SplitBonus(ticket);
       ++tickets_;
       return true;
     }
@@ -186,12 +192,32 @@ class LineReader : public ReaderBase {
     return 0;  // near the end of the block: the careful path
   }
 
+  // A csv line holds the bonus numbers last, unmarked.
+  void SplitBonus(Ticket& ticket) const {
+    const std::size_t count = ticket.numbers.size();
+    if (count != std::size_t{limits_.picks} + limits_.bonusPicks) {
+      FailTicket(std::to_string(count) + (count == 1 ? " number" : " numbers") + ", expected " +
+                 std::to_string(limits_.picks) + " + " + std::to_string(limits_.bonusPicks));
+    }
+    ticket.bonus = ticket.numbers.subspan(limits_.picks);
+    ticket.numbers = ticket.numbers.first(limits_.picks);
+  }
+
   // One line, without its line feed.
   void Parse(std::string_view text, Ticket& ticket) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     numbers_.clear();
+    bonus_.clear();
+    ticket.bonus = {};
+    bool marked = false;  // the '+' before the bonus numbers was read
     std::size_t i = 0;
     while (i < text.size()) {
+      if (limits_.bonusPicks > 0 && !marked && text[i] == '+' &&
+          (i + 1 == text.size() || text[i + 1] == '\t' || text[i + 1] == ',')) {
+        marked = true;
+        i += 2;
+        continue;
+      }
       std::uint64_t value = 0;
       const std::size_t start = i;
       while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
@@ -204,10 +230,15 @@ class LineReader : public ReaderBase {
         FailTicket(field.empty() ? std::string("an empty field where a number belongs")
                                  : Quoted(field) + " is not a number");
       }
-      numbers_.push_back(value);
+      (marked ? bonus_ : numbers_).push_back(value);
       ++i;  // the separator; one after the last number is allowed
     }
     ticket.numbers = numbers_;
+    if (marked) {
+      ticket.bonus = bonus_;
+    } else if (limits_.bonusPicks > 0) {
+      SplitBonus(ticket);
+    }
     ++tickets_;
   }
 
@@ -224,7 +255,7 @@ class LineReader : public ReaderBase {
   // Room for the numbers of the longest plain line, within reason.
   std::vector<std::uint64_t> plainNumbers_ =
       std::vector<std::uint64_t>(std::min<std::uint64_t>(maxLine_ / 2 + 1, 4096));
-  std::vector<std::uint64_t> numbers_;
+  std::vector<std::uint64_t> numbers_, bonus_;
   Prelude prelude_;
   bool plain_ = prelude_.emptyLines == 0 && prelude_.line.empty() && !prelude_.lineComplete;
   std::string carry_;
@@ -373,11 +404,52 @@ class JsonReader : public ReaderBase {
 
   void ReadTicket(Ticket& ticket) {
     numbers_.clear();
+    bonus_.clear();
     ticket.numbers = {};
+    ticket.bonus = {};
+    if (limits_.bonusPicks == 0) {
+      ReadNumbers(numbers_, limits_.picks);
+      ticket.numbers = numbers_;
+      ++tickets_;
+      return;
+    }
+    // {"numbers": [...], "bonus": [...]}, other members skipped.
+    Expect('{');
+    bool numbers = false, bonus = false;
+    for (bool first = true;; first = false) {
+      const int c = SkipSpace();
+      if (c == '}' && first) {
+        input_.Get();
+        break;
+      }
+      if (!first) {
+        input_.Get();
+        if (c == '}') break;
+        if (c != ',') FailTicket("expected ',' or '}', got " + Shown(c));
+      }
+      const std::string key = ReadString();
+      Expect(':');
+      if (key == "numbers" && !numbers) {
+        numbers = true;
+        ReadNumbers(numbers_, limits_.picks);
+      } else if (key == "bonus" && !bonus) {
+        bonus = true;
+        ReadNumbers(bonus_, limits_.bonusPicks);
+      } else {
+        SkipValue();
+      }
+    }
+    if (!numbers || !bonus) FailTicket(std::string("no \"") + (numbers ? "bonus" : "numbers") + "\" array");
+    ticket.numbers = numbers_;
+    ticket.bonus = bonus_;
+    ++tickets_;
+  }
+
+  // One array of numbers; past `most` they are only counted, for the message.
+  void ReadNumbers(std::vector<std::uint64_t>& numbers, std::uint32_t most) {
     Expect('[');
     if (SkipSpace() == ']') {
       input_.Get();
-      ++tickets_;
       return;
     }
     std::uint64_t count = 0;
@@ -397,20 +469,16 @@ class JsonReader : public ReaderBase {
       }
       if (c >= 0 && !IsOneOf(c, " \t\r\n,]")) FailTicket(Shown(c) + " after a number");
       // Past the picks only counted, for the message.
-      if (++count <= limits_.picks) numbers_.push_back(value);
+      if (++count <= most) numbers.push_back(value);
       c = SkipSpace();
       input_.Get();
       if (c == ']') break;
       if (c != ',') FailTicket("expected ',' or ']', got " + Shown(c));
     }
-    if (count > limits_.picks) {
-      FailTicket(std::to_string(count) + " numbers, expected " + std::to_string(limits_.picks));
-    }
-    ticket.numbers = numbers_;
-    ++tickets_;
+    if (count > most) FailTicket(std::to_string(count) + " numbers, expected " + std::to_string(most));
   }
 
-  std::vector<std::uint64_t> numbers_;
+  std::vector<std::uint64_t> numbers_, bonus_;
   bool begun_ = false, found_ = false, inTickets_ = false, done_ = false;
 };
 

@@ -52,6 +52,7 @@ class BlockInput {
 // a shape is the matcher's work.
 struct Ticket {
   std::span<const std::uint64_t> numbers;
+  std::span<const std::uint64_t> bonus;  // a two-pool ticket's bonus numbers
 };
 
 // What a ticket of the asked shape can be: input that cannot be one is
@@ -59,6 +60,11 @@ struct Ticket {
 struct TicketLimits {
   std::uint32_t picks;
   std::uint32_t pool;
+  // Two-pool tickets (draw --bonus): text marks the bonus numbers with a
+  // '+' field, csv puts the last bonusPicks numbers of a line there, JSON
+  // gives each ticket as {"numbers": [...], "bonus": [...]}. 0: one pool.
+  std::uint32_t bonusPicks = 0;
+  std::uint32_t bonusPool = 0;
   // The longest line such a ticket can have: every number as long as the
   // pool's, each with a separator, and a CR.
   std::uint64_t MaxLineBytes() const;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "Arguments.h"
@@ -81,38 +82,121 @@ class TicketWriter {
   std::size_t edges_ = 0;
 };
 
+// The bonus numbers of each ticket, drawn after its main numbers from the
+// same generator, exactly as a ticket of their own would be.
+class BonusPart {
+ public:
+  BonusPart(const TicketSpec& spec, Output& out, const TicketStyle* style)
+      : spec_(spec), on_(style != nullptr) {
+    if (!on_) return;
+    writer_.emplace(out, *style);
+    if (spec.bonusPool > kSmallPool) drawer_.emplace(spec.bonusPicks, spec.bonusPool, spec.kind);
+  }
+  bool On() const { return on_; }
+
+  // Draws the next ticket's bonus numbers (the hook may be null).
+  void Draw(GeneratorSet& generators, const YieldHook* hook) {
+    if (drawer_) {
+      drawer_->Draw(generators, hook);
+    } else {
+      set_ = DrawSmallPoolTicket(generators, spec_.bonusPicks, spec_.bonusPool, spec_.kind);
+    }
+  }
+  void Write(const std::function<void(std::size_t)>& onPiece) {
+    if (drawer_) {
+      writer_->Write(drawer_->Numbers(), false, onPiece);
+    } else {
+      writer_->WriteSet(set_, false);
+    }
+  }
+  // --unique knows a two-pool ticket as one ticket of picks + bonusPicks
+  // numbers of 1..pool + bonusPool: the bonus numbers shifted past the pool.
+  bool AddTo(SeenTickets& seen, std::uint64_t mainSet) const {
+    if (spec_.pool + std::uint64_t{spec_.bonusPool} <= kSmallPool) return seen.AddSet(mainSet | set_ << spec_.pool);
+    joined_.clear();
+    for (std::uint64_t s = mainSet; s != 0; s &= s - 1) joined_.push_back(static_cast<std::uint32_t>(std::countr_zero(s)) + 1);
+    return AddBonus(seen);
+  }
+  bool AddTo(SeenTickets& seen, std::span<const std::uint32_t> main) const {
+    joined_.assign(main.begin(), main.end());
+    return AddBonus(seen);
+  }
+
+ private:
+  bool AddBonus(SeenTickets& seen) const {
+    if (drawer_) {
+      for (std::uint32_t v : drawer_->Numbers()) joined_.push_back(spec_.pool + v);
+    } else {
+      for (std::uint64_t s = set_; s != 0; s &= s - 1) {
+        joined_.push_back(spec_.pool + static_cast<std::uint32_t>(std::countr_zero(s)) + 1);
+      }
+    }
+    return seen.AddNumbers(joined_);
+  }
+
+  const TicketSpec& spec_;
+  bool on_;
+  std::optional<TicketWriter> writer_;
+  std::optional<TicketDrawer> drawer_;
+  std::uint64_t set_ = 0;
+  mutable std::vector<std::uint32_t> joined_;
+};
+
 }  // namespace
 
-std::string WhyUniqueBatchRefused(std::uint32_t picks, std::uint32_t pool, GeneratorKind kind,
-                                  std::uint32_t tickets) {
-  if (tickets > kMaxUniqueTickets) {
-    return "--unique draws at most " + WithCommas(kMaxUniqueTickets) + " tickets, not " + std::to_string(tickets);
+std::string WhyUniqueBatchRefused(const TicketSpec& spec) {
+  if (spec.tickets > kMaxUniqueTickets) {
+    return "--unique draws at most " + WithCommas(kMaxUniqueTickets) + " tickets, not " + std::to_string(spec.tickets);
   }
-  // C(reach, picks), computed only as far as it passes `tickets`.
-  const std::uint64_t reach = ReachableNumbers(kind, pool);
-  if (picks > reach) return {};  // the engine's own refusal says why
-  const std::uint64_t k = std::min<std::uint64_t>(picks, reach - picks);
-  std::uint64_t distinct = 1;
-  for (std::uint64_t i = 1; i <= k && distinct < tickets; ++i) {
-    distinct = distinct * (reach - k + i) / i;  // below 2^24 * 2^32 before dividing
+  const bool bonus = spec.bonusPicks > 0;
+  if (bonus && std::uint64_t{spec.pool} + spec.bonusPool > 4294967295u) {
+    return "--unique with --bonus takes pools of at most 4294967295 numbers together";
   }
+  // C(reach, picks) for each pool, their product computed only as far as it
+  // passes `tickets`.
+  const std::uint64_t tickets = spec.tickets;
+  auto distinctOf = [&](std::uint32_t picks, std::uint32_t pool, std::uint64_t factor) {
+    const std::uint64_t reach = ReachableNumbers(spec.kind, pool);
+    const std::uint64_t k = std::min<std::uint64_t>(picks, reach - picks);
+    std::uint64_t distinct = 1;
+    for (std::uint64_t i = 1; i <= k && distinct * factor < tickets; ++i) {
+      distinct = distinct * (reach - k + i) / i;  // below 2^24 * 2^32 before dividing
+    }
+    return distinct;
+  };
+  const std::uint32_t reach = ReachableNumbers(spec.kind, spec.pool);
+  if (spec.picks > reach) return {};  // the engine's own refusal says why
+  const std::uint32_t bonusReach = bonus ? ReachableNumbers(spec.kind, spec.bonusPool) : 0;
+  if (bonus && spec.bonusPicks > bonusReach) return {};
+  const std::uint64_t mainDistinct = distinctOf(spec.picks, spec.pool, 1);
+  // Both factors stay below 2^21 while their product is below 1,000,000.
+  const std::uint64_t distinct =
+      bonus && mainDistinct < tickets ? mainDistinct * distinctOf(spec.bonusPicks, spec.bonusPool, mainDistinct)
+                                      : mainDistinct;
   if (distinct >= tickets) return {};
-  const std::string shape = std::to_string(picks) + " of " + std::to_string(pool);
+  std::string shape = std::to_string(spec.picks) + " of " + std::to_string(spec.pool);
+  if (bonus) shape += " + " + std::to_string(spec.bonusPicks) + " of " + std::to_string(spec.bonusPool);
   const std::string fewer = ", fewer than the " + std::to_string(tickets) + " asked for";
-  if (reach < pool) {
-    return "--unique: this generator gives only " + std::to_string(reach) + " different numbers of 1.." +
-           std::to_string(pool) + ", so only " + std::to_string(distinct) + " different tickets of " + shape + fewer;
+  if (reach < spec.pool || (bonus && bonusReach < spec.bonusPool)) {
+    const bool inMain = reach < spec.pool;
+    return "--unique: this generator gives only " + std::to_string(inMain ? reach : bonusReach) +
+           " different numbers of 1.." + std::to_string(inMain ? spec.pool : spec.bonusPool) + ", so only " +
+           std::to_string(distinct) + " different tickets of " + shape + fewer;
   }
   return "--unique: only " + std::to_string(distinct) + (distinct == 1 ? " ticket of " : " different tickets of ") +
          shape + (distinct == 1 ? " exists" : " exist") + fewer;
 }
 
-void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle& style,
-                   Output& out, Progress& progress) {
+namespace {
+
+void Stream(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle& style,
+            const TicketStyle* bonusStyle, Output& out, Progress& progress) {
   TicketWriter writer(out, style);
+  BonusPart bonus(spec, out, bonusStyle);
   const auto tickets = static_cast<double>(spec.tickets);
   // The clock is read about every 16384 draws.
-  const std::uint32_t stride = std::max<std::uint32_t>(1, 16384 / (std::min(spec.picks, 16384u) + 1));
+  const std::uint32_t perTicket = std::min(spec.picks, 16384u) + (bonus.On() ? std::min(spec.bonusPicks, 16384u) : 0);
+  const std::uint32_t stride = std::max<std::uint32_t>(1, 16384 / (perTicket + 1));
   std::uint32_t untilUpdate = stride;
   auto ticketDone = [&](std::uint32_t i) {
     if (--untilUpdate == 0) {
@@ -122,9 +206,10 @@ void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const Ticke
   };
 
   // Small pools: the engine's set of bits, written from ready-made cells.
-  SeenTickets seen(spec.unique, spec.picks, spec.pool, spec.tickets);
+  SeenTickets seen(spec.unique, spec.picks + spec.bonusPicks, spec.pool + spec.bonusPool, spec.tickets);
+  const std::function<void(std::size_t)> noPieces = [](std::size_t) {};
   std::uint64_t previous = 0;
-  if (spec.pool <= kSmallPool && spec.unique) {
+  if (spec.pool <= kSmallPool && spec.unique && !bonus.On()) {
     // Each ticket's place in the seen set is asked for as soon as it is
     // drawn, and the ticket before it written meanwhile: the wait for the
     // memory overlaps the writing. The tickets and their order are those of
@@ -152,8 +237,18 @@ void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const Ticke
   if (spec.pool <= kSmallPool) {
     for (std::uint32_t i = 0; i < spec.tickets; ++i) {
       std::uint64_t set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
-      while (!seen.AddSet(set)) set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
-      writer.WriteSet(set, i == 0);
+      if (bonus.On()) {
+        bonus.Draw(generators, nullptr);
+        while (!bonus.AddTo(seen, set)) {
+          set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+          bonus.Draw(generators, nullptr);
+        }
+        writer.WriteSet(set, i == 0);
+        bonus.Write(noPieces);
+      } else {
+        while (!seen.AddSet(set)) set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+        writer.WriteSet(set, i == 0);
+      }
       ticketDone(i);
     }
     return;
@@ -187,12 +282,33 @@ void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const Ticke
   TicketDrawer drawer(spec.picks, spec.pool, spec.kind);
   for (; ticket < spec.tickets; ++ticket) {
     drawn = 0;
-    do {
-      drawer.Draw(generators, huge ? &hook : nullptr);
-    } while (!seen.AddNumbers(drawer.Numbers()));
-    writer.Write(drawer.Numbers(), ticket == 0, written);
+    if (bonus.On()) {
+      do {
+        drawer.Draw(generators, huge ? &hook : nullptr);
+        bonus.Draw(generators, nullptr);
+      } while (!bonus.AddTo(seen, drawer.Numbers()));
+      writer.Write(drawer.Numbers(), ticket == 0, written);
+      bonus.Write(noPieces);
+    } else {
+      do {
+        drawer.Draw(generators, huge ? &hook : nullptr);
+      } while (!seen.AddNumbers(drawer.Numbers()));
+      writer.Write(drawer.Numbers(), ticket == 0, written);
+    }
     ticketDone(ticket);
   }
+}
+
+}  // namespace
+
+void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle& style,
+                   Output& out, Progress& progress) {
+  Stream(generators, spec, style, nullptr, out, progress);
+}
+
+void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const BonusTicketStyle& style,
+                   Output& out, Progress& progress) {
+  Stream(generators, spec, style.main, &style.bonus, out, progress);
 }
 
 }  // namespace numbrado::cli

@@ -28,12 +28,30 @@ inline constexpr TicketStyle kTextStyle{"", "", "\t", true, "\r\n"};
 inline constexpr TicketStyle kCsvStyle{"", "", ",", false, "\n"};
 inline constexpr TicketStyle kJsonStyle{"[", ", [", ", ", false, "]"};
 
+// A two-pool ticket is written as its main numbers in the first style,
+// whose close leads over to the bonus numbers in the second: text
+// "1\t2\t+\t7\t\r\n", csv "1,2,7", json {"numbers": [1, 2], "bonus": [7]}.
+struct BonusTicketStyle {
+  TicketStyle main;
+  TicketStyle bonus;
+};
+inline constexpr BonusTicketStyle kTextBonusStyle{{"", "", "\t", true, "+\t"}, {"", "", "\t", true, "\r\n"}};
+inline constexpr BonusTicketStyle kCsvBonusStyle{{"", "", ",", false, ","}, {"", "", ",", false, "\n"}};
+// Without main numbers a csv line starts with the bonus numbers.
+inline constexpr BonusTicketStyle kCsvBonusOnlyStyle{{"", "", ",", false, ""}, {"", "", ",", false, "\n"}};
+inline constexpr BonusTicketStyle kJsonBonusStyle{
+    {"{\"numbers\": [", ", {\"numbers\": [", ", ", false, "], \"bonus\": ["}, {"", "", ", ", false, "]}"}};
+
 struct TicketSpec {
   std::uint32_t picks;
   std::uint32_t pool;
   GeneratorKind kind;
   std::uint32_t tickets;
   bool unique = false;  // a ticket equal to an earlier one is drawn again
+  // A second pool: after its main numbers each ticket draws bonusPicks
+  // numbers of 1..bonusPool from the same generator. 0: none.
+  std::uint32_t bonusPicks = 0;
+  std::uint32_t bonusPool = 0;
 };
 
 // The most tickets a --unique batch may ask for: every ticket drawn is
@@ -43,13 +61,15 @@ inline constexpr std::uint32_t kMaxUniqueTickets = 1'000'000;
 
 // Why `tickets` different tickets of `picks` of 1..pool cannot be drawn with
 // `kind` (too many asked for, or fewer exist); empty when they can.
-std::string WhyUniqueBatchRefused(std::uint32_t picks, std::uint32_t pool, GeneratorKind kind,
-                                  std::uint32_t tickets);
+std::string WhyUniqueBatchRefused(const TicketSpec& spec);
 
 // Draws spec.tickets tickets from `generators` (already reseeded, the batch
 // already checked) and writes them to `out` in `style`. The tickets are
 // those of GenerateTickets, number for number.
 void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle& style,
+                   Output& out, Progress& progress);
+// The same for two-pool tickets (spec.bonusPicks > 0).
+void StreamTickets(GeneratorSet& generators, const TicketSpec& spec, const BonusTicketStyle& style,
                    Output& out, Progress& progress);
 
 }  // namespace numbrado::cli

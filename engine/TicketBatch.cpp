@@ -36,9 +36,10 @@ std::string TicketsOf(std::uint32_t tickets, std::uint32_t picks) {
 
 // A generator that can only ever give the number 1 from here on, or (for the
 // drained shuffle table) only a few more numbers and then 1 for ever: plays
-// the batch on copies until it completes or is stuck for good.
+// the batch on copies until it completes or is stuck for good. Each ticket
+// is drawn part by part: its main numbers, then its bonus numbers.
 bool DryRunCompletes(GeneratorSet copy, ShuffleTable table, GeneratorKind kind,
-                     std::uint32_t picks, std::uint32_t pool, std::uint32_t tickets) {
+                     std::span<const TicketPart> parts, std::uint32_t tickets) {
   auto stuck = [&] {
     switch (kind) {
       case GeneratorKind::Minimal: return LehmerStep(copy.minimal.state ^ kMinimalMask) == 0;
@@ -49,18 +50,20 @@ bool DryRunCompletes(GeneratorSet copy, ShuffleTable table, GeneratorKind kind,
   };
   std::vector<std::uint32_t> ticket;
   for (std::uint32_t t = 0; t < tickets; ++t) {
-    ticket.clear();
-    while (ticket.size() < picks) {
-      if (stuck()) {
-        // Every further draw gives 1: only a ticket one short of full, without 1, completes.
-        const bool hasOne = std::find(ticket.begin(), ticket.end(), 1u) != ticket.end();
-        if (ticket.size() + 1 != picks || hasOne) return false;
-        ticket.push_back(1);
-        break;
+    for (const TicketPart& part : parts) {
+      ticket.clear();
+      while (ticket.size() < part.picks) {
+        if (stuck()) {
+          // Every further draw gives 1: only a part one short of full, without 1, completes.
+          const bool hasOne = std::find(ticket.begin(), ticket.end(), 1u) != ticket.end();
+          if (ticket.size() + 1 != part.picks || hasOne) return false;
+          ticket.push_back(1);
+          break;
+        }
+        double u = kind == GeneratorKind::Minimal ? copy.minimal.Next() : copy.recommended.Next(table);
+        const std::uint32_t v = NumberFromDeviate(u, part.pool);
+        if (std::find(ticket.begin(), ticket.end(), v) == ticket.end()) ticket.push_back(v);
       }
-      double u = kind == GeneratorKind::Minimal ? copy.minimal.Next() : copy.recommended.Next(table);
-      const std::uint32_t v = NumberFromDeviate(u, pool);
-      if (std::find(ticket.begin(), ticket.end(), v) == ticket.end()) ticket.push_back(v);
     }
   }
   return true;
@@ -97,8 +100,20 @@ std::string WhyTicketTooLarge(std::uint32_t picks, std::uint32_t pool) {
 
 std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::uint32_t picks,
                                    std::uint32_t pool, std::uint32_t tickets, GeneratorKind kind) {
-  if (picks <= 1 || tickets == 0) return {};  // one draw fills any such ticket
-  const std::string asked = GroupDigits(picks) + " different numbers";
+  const TicketPart part{picks, pool};
+  return WhyBatchCannotComplete(generators, std::span(&part, 1), tickets, kind);
+}
+
+std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::span<const TicketPart> parts,
+                                   std::uint32_t tickets, GeneratorKind kind) {
+  // One draw fills any part of at most one number.
+  if (tickets == 0 || std::all_of(parts.begin(), parts.end(), [](const TicketPart& p) { return p.picks <= 1; }))
+    return {};
+  auto different = [](std::uint32_t picks, const char* what) {
+    return GroupDigits(picks) + (picks == 1 ? " " : " different ") + what + (picks == 1 ? "" : "s");
+  };
+  std::string asked = different(parts[0].picks, "number");
+  for (std::size_t i = 1; i < parts.size(); ++i) asked += " and " + different(parts[i].picks, "bonus number");
 
   if (kind == GeneratorKind::None)
     return "No generator is selected, so every number drawn is 1 and a ticket of " + asked +
@@ -110,25 +125,30 @@ std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::uint32_t
                          : kind == GeneratorKind::Recommended &&
                                LehmerStep(generators.recommended.running) == 0;
   if (stuck) {
-    if (DryRunCompletes(generators, ProcessShuffleTable(), kind, picks, pool, tickets)) return {};
+    if (DryRunCompletes(generators, ProcessShuffleTable(), kind, parts, tickets)) return {};
     return std::string("The ") + GeneratorName(kind) +
            " generator is stuck after this seed: it gives the number 1 over and over, so " +
            GroupDigits(tickets) + (tickets == 1 ? " ticket" : " tickets") + " of " + asked +
            " can never be completed. Apply another seed.";
   }
 
-  // Above the exact limit at least 2^30 - 1 numbers are reachable; a ticket
-  // that large is far beyond the memory bound, which refuses it instead.
-  if (kind != GeneratorKind::Standard && pool > kExactReachLimit) return {};
-  const std::uint32_t reach = ReachableNumbers(kind, pool);
-  if (picks <= reach) return {};
-  if (kind == GeneratorKind::Standard)
-    return "The Standard generator can give at most " + GroupDigits(kStandardDistinctOutputs) +
-           " different numbers, fewer than the " +
-           asked + " a ticket needs. Choose another generator or fewer picks.";
-  return std::string("The ") + GeneratorName(kind) + " generator can reach only the numbers 1 to " +
-         GroupDigits(reach) + " of a pool of " + GroupDigits(pool) +
-         ", fewer than the " + asked + " a ticket needs. Choose fewer picks.";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto [picks, pool] = parts[i];
+    if (picks <= 1) continue;
+    // Above the exact limit at least 2^30 - 1 numbers are reachable; a ticket
+    // that large is far beyond the memory bound, which refuses it instead.
+    if (kind != GeneratorKind::Standard && pool > kExactReachLimit) continue;
+    const std::uint32_t reach = ReachableNumbers(kind, pool);
+    if (picks <= reach) continue;
+    const std::string these = GroupDigits(picks) + (i == 0 ? " different numbers" : " different bonus numbers");
+    if (kind == GeneratorKind::Standard)
+      return "The Standard generator can give at most " + GroupDigits(kStandardDistinctOutputs) +
+             " different numbers, fewer than the " + these + " a ticket needs. Choose another generator or fewer picks.";
+    return std::string("The ") + GeneratorName(kind) + " generator can reach only the numbers 1 to " +
+           GroupDigits(reach) + " of a pool of " + GroupDigits(pool) +
+           ", fewer than the " + these + " a ticket needs. Choose fewer picks.";
+  }
+  return {};
 }
 
 std::uint32_t ReachableNumbers(GeneratorKind kind, std::uint32_t pool) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,18 @@ double ExpectedDrawsPerTicket(std::uint32_t picks, std::uint32_t reach);
 std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::uint32_t picks,
                                    std::uint32_t pool, std::uint32_t tickets,
                                    GeneratorKind kind);
+
+// One pool of a ticket: `picks` distinct numbers from 1..pool.
+struct TicketPart {
+  std::uint32_t picks;
+  std::uint32_t pool;
+};
+
+// The same for tickets drawn in parts, one after the other from the same
+// generator (a two-pool lottery's main numbers, then its bonus numbers).
+// parts is not empty.
+std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::span<const TicketPart> parts,
+                                   std::uint32_t tickets, GeneratorKind kind);
 
 // Why one ticket line alone is beyond the memory bound; empty when it fits.
 std::string WhyTicketTooLarge(std::uint32_t picks, std::uint32_t pool);

@@ -29,7 +29,7 @@ _numbrado_cli() {
       if [[ $cur == -* ]]; then
         options="--help --version"
       else
-        COMPREPLY=($(compgen -W "draw odds lotteries check" -- "$cur"))
+        COMPREPLY=($(compgen -W "draw odds lotteries check wheel" -- "$cur"))
         return
       fi
       ;;
@@ -53,11 +53,11 @@ _numbrado_cli() {
           COMPREPLY=($(compgen -f -- "$cur"))
           return
           ;;
-        -k | --pi* | -n | --po* | -s | --s* | -t | --t*)
+        -k | --pi* | -n | --po* | -s | --s* | -t | --t* | --b*)
           return  # a number of the user's own
           ;;
       esac
-      options="--lottery --picks --pool --generator --seed --tickets --format --output --quiet --unique --help"
+      options="--lottery --picks --pool --generator --seed --tickets --format --output --quiet --unique --bonus --help"
       ;;
     check)
       case $prev in
@@ -69,7 +69,7 @@ _numbrado_cli() {
           COMPREPLY=($(compgen -W "$(echo {0..16})" -- "$cur"))
           return
           ;;
-        -d | --d* | -k | --pi* | -n | --po*)
+        -d | --d* | -k | --pi* | -n | --po* | --b*)
           return  # numbers of the user's own
           ;;
       esac
@@ -78,7 +78,7 @@ _numbrado_cli() {
         COMPREPLY=($(compgen -f -- "$cur"))
         return
       fi
-      options="--draw --lottery --picks --pool --each --format --help"
+      options="--draw --lottery --picks --pool --bonus --each --format --help"
       ;;
     lotteries)
       case $prev in
@@ -95,8 +95,28 @@ _numbrado_cli() {
           COMPREPLY=($(compgen -W "text json" -- "$cur"))
           return
           ;;
+        --b*)
+          return  # B/M of the user's own
+          ;;
       esac
-      options="--tiers --format --help"
+      options="--tiers --bonus --format --help"
+      ;;
+    wheel)
+      case $prev in
+        -f | --f*)
+          COMPREPLY=($(compgen -W "text csv json" -- "$cur"))
+          return
+          ;;
+        -o | --o*)
+          compopt -o filenames 2>/dev/null
+          COMPREPLY=($(compgen -f -- "$cur"))
+          return
+          ;;
+        -N | --n* | -k | --p* | -G | --g*)
+          return  # numbers of the user's own
+          ;;
+      esac
+      options="--numbers --picks --guarantee --format --output --quiet --help"
       ;;
   esac
   [[ $cur == -* ]] && COMPREPLY=($(compgen -W "$options" -- "$cur"))

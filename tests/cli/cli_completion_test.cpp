@@ -69,7 +69,8 @@ struct CompletionRow {
 // bash splits at "=" (COMP_WORDBREAKS): "--format=c" is "--format" "=" "c".
 const CompletionRow kBash[] = {
     {{"numbrado-cli", "dr"}, "draw\n"},
-    {{"numbrado-cli", ""}, "draw\nodds\nlotteries\ncheck\n"},
+    {{"numbrado-cli", ""}, "draw\nodds\nlotteries\ncheck\nwheel\n"},
+    {{"numbrado-cli", "w"}, "wheel\n"},
     {{"numbrado-cli", "check", "--e"}, "--each\n"},
     {{"numbrado-cli", "check", "-f", ""}, "text\njson\n"},
     {{"numbrado-cli", "--v"}, "--version\n"},
@@ -86,7 +87,14 @@ const CompletionRow kBash[] = {
     {{"numbrado-cli", "draw", "--u"}, "--unique\n"},
     {{"numbrado-cli", "lotteries", "-f", ""}, "text\njson\n"},
     {{"numbrado-cli", "lotteries", "--"}, "--format\n--help\n"},
-    {{"numbrado-cli", "odds", "--"}, "--tiers\n--format\n--help\n"},
+    {{"numbrado-cli", "odds", "--"}, "--tiers\n--bonus\n--format\n--help\n"},
+    {{"numbrado-cli", "odds", "--bonus", ""}, ""},  // B/M of the user's own
+    {{"numbrado-cli", "draw", "--b"}, "--bonus\n"},
+    {{"numbrado-cli", "draw", "--bon", "1/26", "--q"}, "--quiet\n"},
+    {{"numbrado-cli", "check", "--b"}, "--bonus\n"},
+    {{"numbrado-cli", "wheel", "--"}, "--numbers\n--picks\n--guarantee\n--format\n--output\n--quiet\n--help\n"},
+    {{"numbrado-cli", "wheel", "-N", "1-10", "-f", ""}, "text\ncsv\njson\n"},
+    {{"numbrado-cli", "wheel", "--guarantee", ""}, ""},
     {{"numbrado-cli", "odds", "6", "49", "--t"}, "--tiers\n"},
     {{"numbrado-cli", "odds", "--tiers", "-f", ""}, "text\njson\n"},
 };
@@ -159,6 +167,9 @@ const CompletionRow kFish[] = {
     {{"numbrado-cli lotteries --format="}, "--format=json\tOutput format\n--format=text\tOutput format\n"},
     {{"numbrado-cli draw -l 16"}, "16\tBuilt-in lottery by list position\n"},
     {{"numbrado-cli draw --qu"}, "--quiet\tShow no progress bar\n"},
+    {{"numbrado-cli wh"}, "wheel\tTickets from your own numbers with a guarantee\n"},
+    {{"numbrado-cli wheel --gu"}, "--guarantee\tT on one ticket if M are drawn: T/M\n"},
+    {{"numbrado-cli check --bo"}, "--bonus\tTwo-pool tickets: B bonus numbers from 1 to M\n"},
 };
 
 TEST(CliCompletion, FishLoadsAndCompletesIt) {

@@ -368,6 +368,30 @@ const UsageRow kUsageErrors[] = {
     {{"draw", "--output"}, "option --output needs a value", true},
     {{"draw", "--seed", "1\n2"}, "'1?2'", false},                        // stays one line
     {{"draw", "--\x1b[2J"}, "unknown option '--?[2J'", true},
+    {{"draw", "--bonus", "1"}, "--bonus: expected B/M", false},
+    {{"draw", "--bonus", "/26"}, "--bonus: expected a whole number", false},
+    {{"draw", "--bonus", "1/"}, "--bonus: expected a whole number", false},
+    {{"draw", "--bonus", "1/2/3"}, "got '2/3'", false},
+    {{"draw", "--bonus", "-1/26"}, "got '-1'", false},
+    {{"draw", "--bonus", "0/26"}, "at least 1 bonus number", false},   // no second pool is no --bonus
+    {{"draw", "--bonus", "3/2"}, "3 different bonus numbers cannot come from 1..2", false},
+    {{"draw", "--bonus", "1/4294967296"}, "above 4294967295", false},
+    {{"draw", "--bonus"}, "option --bonus needs a value", true},
+    {{"odds", "5", "69", "--bonus", "2/1"}, "cannot come from 1..1", false},
+    {{"odds", "6", "5", "--bonus", "1/26"}, "Picks must be smaller than set size", false},
+    {{"odds", "5", "69", "--bonus=1/26", "-f", "json"}, "--format goes with --tiers", true},
+    {{"wheel", "-k", "6", "-G", "3"}, "wheel needs --numbers, --picks and --guarantee", true},
+    {{"wheel", "-N", "1-10", "-k", "6"}, "wheel needs --numbers", true},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "3", "x"}, "unexpected argument 'x'", true},
+    {{"wheel", "-N", "1,2,x", "-k", "2", "-G", "2"}, "--numbers: expected a whole number", false},
+    {{"wheel", "-N", "1,,2", "-k", "2", "-G", "2"}, "got nothing", false},
+    {{"wheel", "-N", "9-3", "-k", "2", "-G", "2"}, "the run '9-3' goes downwards", false},
+    {{"wheel", "-N", "1-5,5", "-k", "2", "-G", "2"}, "--numbers: 5 is repeated", false},
+    {{"wheel", "-N", "1-10", "-k", "0", "-G", "1"}, "at least 1 number", false},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "0"}, "T is at least 1", false},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "4/3"}, "needs T <= M, not 4/3", false},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "3/"}, "--guarantee: expected a whole number", false},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "3", "-f", "xml"}, "unknown format", false},
     {{"odds"}, "odds needs K and N", true},
     {{"odds", "6"}, "odds needs K and N", true},
     {{"odds", "6", "49", "1"}, "unexpected argument '1'", true},
@@ -406,7 +430,8 @@ TEST(CliUsage, HelpAndVersion) {
   const std::vector<std::vector<std::string>> helps = {
       {"--help"}, {"-h"}, {"--he"}, {"help"}, {"--help", "--bogus"}, {"draw", "--help"},
       {"draw", "--seed", "1", "-h"}, {"draw", "--bogus", "--help"}, {"draw", "-qh"}, {"draw", "--h"},
-      {"odds", "--help"}, {"odds", "6", "49", "-h"}, {"lotteries", "--help"}, {"check", "--help"}};
+      {"odds", "--help"}, {"odds", "6", "49", "-h"}, {"lotteries", "--help"}, {"check", "--help"},
+      {"wheel", "--help"}, {"wheel", "-N", "1-100", "-h"}};
   for (const auto& args : helps) {
     SCOPED_TRACE(Joined(args));
     const CliRun run = RunCli(args);
@@ -455,6 +480,27 @@ const RefusalRow kRefusals[] = {
     {{"draw", "--seed", "1", "--picks", "4000000000", "--pool", "4294967295"}, "picks in the billions"},
     {{"draw", "--seed", "1", "--picks", "100000000", "--pool", "4294967295", "--format", "json"},
      "one ticket's text beyond the bound"},
+    // Two pools: each part is checked, and a stuck generator for the whole ticket.
+    {{"draw", "-g", "standard", "-s", "1", "-k", "1", "-n", "10", "--bonus", "40000/50000"},
+     "Standard reaches at most 32768 bonus numbers"},
+    {{"draw", "-g", "minimal", "-s", "123459876", "-k", "1", "-n", "10", "--bonus", "2/10"},
+     "Minimal stuck: one main number fills, two bonus numbers never"},
+    {{"draw", "-g", "recommended", "-s", "2147483647", "-k", "1", "-n", "49", "--bonus", "2/10", "-t", "3"},
+     "shuffle table all zeros, stuck in the bonus part"},
+    {{"draw", "-s", "1", "-k", "1", "-n", "10", "--bonus", "100000000/4294967295"}, "the bonus part beyond the bound"},
+    {{"draw", "-s", "1", "-k", "2", "-n", "3", "--bonus", "1/2", "-t", "7", "--unique"},
+     "--unique: only 3 x 2 different tickets"},
+    {{"odds", "1000", "1000000", "--bonus", "1000/1000000", "--tiers"}, "a million tiers of 6865-digit odds"},
+    {{"odds", "6", "49", "--bonus", "1001/2000", "--tiers"}, "--tiers answers at most 1000 bonus picks"},
+    // Wheels that cannot be met, or not built and checked in seconds.
+    {{"wheel", "-N", "1-5", "-k", "6", "-G", "3"}, "tickets of 6 numbers from 5 numbers"},
+    {{"wheel", "-N", "1-10", "-k", "6", "-G", "3/11"}, "11 drawn numbers among 10 numbers"},
+    {{"wheel", "-N", "1-10", "-k", "3", "-G", "4/5"}, "a ticket of 3 holds no 4"},
+    {{"wheel", "-N", "1-65", "-k", "6", "-G", "3"}, "65 numbers: more than a wheel takes"},
+    {{"wheel", "-N", "1-4294967295", "-k", "6", "-G", "3"}, "four billion numbers, not listed one by one"},
+    {{"wheel", "-N", "1-49", "-k", "6", "-G", "3/6"}, "14 million sets of 6 to cover"},
+    {{"wheel", "-N", "1-64", "-k", "6", "-G", "5"}, "7.6 million sets of 5"},
+    {{"wheel", "-N", "1-64", "-k", "8", "-G", "2"}, "4.4 billion candidate tickets"},
 };
 
 TEST(CliRefusal, RefusedBatchExitsOneWithTheReason) {
@@ -809,6 +855,78 @@ TEST(CliOdds, TiersRefusals) {
   EXPECT_NE(most.out.find("\nMatch 0 of 1000: 1 in 1.00\n"), std::string::npos);
 }
 
+// ---- two pools: --bonus ----
+
+TEST(CliBonus, BonusNumbersFollowTheMainNumbersInEveryFormat) {
+  // 5 of 69 + 1 of 26, seed 1: tests/model/engine_model.py draws the same.
+  const std::vector<std::string> args{"draw", "-s", "1", "-k", "5", "-n", "69", "--bonus", "1/26", "-t", "3"};
+  const CliRun text = RunCli(args);
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "7\t29\t37\t53\t65\t+\t10\t\r\n5\t27\t46\t47\t50\t+\t17\t\r\n17\t19\t36\t45\t62\t+\t20\t\r\n");
+  std::vector<std::string> csvArgs = args, jsonArgs = args;
+  csvArgs.insert(csvArgs.end(), {"-f", "csv"});
+  jsonArgs.insert(jsonArgs.end(), {"-f", "json", "-t", "2"});
+  EXPECT_EQ(RunCli(csvArgs).out, "7,29,37,53,65,10\n5,27,46,47,50,17\n17,19,36,45,62,20\n");
+  EXPECT_EQ(RunCli(jsonArgs).out,
+            "{\"picks\": 5, \"pool\": 69, \"bonus_picks\": 1, \"bonus_pool\": 26, \"generator\": \"recommended\", "
+            "\"seed\": 1, \"tickets\": [{\"numbers\": [7, 29, 37, 53, 65], \"bonus\": [10]}, "
+            "{\"numbers\": [5, 27, 46, 47, 50], \"bonus\": [17]}], "
+            "\"odds\": \"Your odds of winning are 1 in 292,201,338\"}\n");
+  // The first ticket's main numbers are those of a draw without bonus.
+  const CliRun plain = RunCli({"draw", "-s", "1", "-k", "5", "-n", "69"});
+  EXPECT_EQ(text.out.substr(0, text.out.find('+')), plain.out.substr(0, plain.out.size() - 2));
+  // Without main numbers csv begins with the bonus numbers.
+  EXPECT_EQ(RunCli({"draw", "-s", "1", "-k", "0", "-n", "0", "--bonus", "2/2", "-t", "2", "-f", "csv"}).out,
+            "1,2\n1,2\n");
+}
+
+TEST(CliBonus, UniqueTicketsDifferInTheirMainOrTheirBonusNumbers) {
+  // 2 of 3 + 1 of 2: six tickets exist, and all six are asked for.
+  const CliRun run = RunCli({"draw", "-s", "5", "-k", "2", "-n", "3", "--bonus", "1/2", "-t", "6", "--unique", "-f", "csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines = Lines(run.out);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"1,2,1", "1,2,2", "1,3,1", "1,3,2", "2,3,1", "2,3,2"}));
+}
+
+// ---- wheel ----
+
+TEST(CliWheel, WritesOneWheelInEveryFormat) {
+  // 7 numbers, 3 a ticket, 2 if 2: the seven lines of a Fano plane.
+  const std::vector<std::string> args{"wheel", "--numbers", "4,8,15-17,23,42", "--picks", "3", "--guarantee", "2"};
+  const CliRun text = RunCli(args);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.err, "");
+  const std::vector<std::string> lines = Lines(text.out);
+  ASSERT_EQ(lines.size(), 7u) << text.out;
+  std::string csv, tickets;
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(line.ends_with("\t\r")) << line;
+    std::string numbers = line.substr(0, line.size() - 2), c, j;
+    for (char ch : numbers) {
+      c += ch == '\t' ? ',' : ch;
+      if (ch == '\t') j += ", "; else j += ch;
+    }
+    csv += c + "\n";
+    tickets += (tickets.empty() ? "[" : ", [") + j + "]";
+  }
+  std::vector<std::string> csvArgs = args, jsonArgs = args;
+  csvArgs.insert(csvArgs.end(), {"--format", "csv"});
+  jsonArgs.insert(jsonArgs.end(), {"-f", "json"});
+  EXPECT_EQ(RunCli(csvArgs).out, csv);
+  EXPECT_EQ(RunCli(jsonArgs).out,
+            "{\"numbers\": [4, 8, 15, 16, 17, 23, 42], \"picks\": 3, \"guarantee\": 2, \"if\": 2, "
+            "\"greedy_tickets\": 7, \"lower_bound\": 7, \"tickets\": [" + tickets + "]}\n");
+  // To a file, and the same again.
+  const std::string path = TempPath("wheel.txt");
+  std::vector<std::string> toFile = args;
+  toFile.insert(toFile.end(), {"-o", path, "-q"});
+  EXPECT_EQ(RunCli(toFile).status, 0);
+  EXPECT_EQ(ReadFile(path), text.out);
+  std::remove(path.c_str());
+}
+
 // ---- lotteries ----
 
 TEST(CliLotteries, ListsTheCatalogueInListOrder) {
@@ -1044,6 +1162,81 @@ TEST(CliTexts, NameTheProgramsOwnBounds) {
       EXPECT_EQ(row.text.find(name), std::string::npos) << "left unfilled: " << name;
     }
   }
+}
+
+// ---- check: two pools ----
+
+TEST(CliCheck, BonusTicketsAreCountedByMainAndBonusMatches) {
+  // Two tickets of 3 of 10 + 1 of 5 in each form draw writes, against 1,2,3+4.
+  const std::string forms[] = {
+      "1\t2\t3\t+\t4\t\r\n1\t5\t9\t+\t2\t\r\n",
+      "1,2,3,4\n1,5,9,2\n",
+      "{\"picks\": 3, \"tickets\": [{\"numbers\": [1, 2, 3], \"bonus\": [4]},\n"
+      " {\"bonus\": [2], \"numbers\": [1, 5, 9], \"note\": [7]}], \"odds\": \"x\"}\n",
+  };
+  for (const std::string& input : forms) {
+    SCOPED_TRACE(input);
+    const std::string path = TempPath("bonus.txt");
+    std::ofstream(path, std::ios::binary) << input;
+    const std::vector<std::string> args{"check", "-k", "3", "-n", "10", "--bonus", "1/5", "--draw", "3,2,1+4", path};
+    CliRun run = RunCli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Match 3 + 1: 1\nMatch 3 + 0: 0\nMatch 2 + 1: 0\nMatch 2 + 0: 0\n"
+              "Match 1 + 1: 0\nMatch 1 + 0: 1\nMatch 0 + 1: 0\nMatch 0 + 0: 0\n");
+    std::vector<std::string> json = args;
+    json.insert(json.end(), {"--each", "-f", "json"});
+    run = RunCli(json);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "1\t3+1\n2\t1+0\n{\"draw\":[1,2,3],\"bonus\":[4],\"tickets\":2,\"matches\":{\"3+1\":1,\"3+0\":0,"
+              "\"2+1\":0,\"2+0\":0,\"1+1\":0,\"1+0\":1,\"0+1\":0,\"0+0\":0}}\n");
+    std::remove(path.c_str());
+  }
+}
+
+TEST(CliCheck, BadBonusTicketsAndDrawsAreRefused) {
+  struct Row {
+    std::string draw;
+    std::string input;
+    int status;
+    std::string message;
+  };
+  // 3 of 10 + 2 of 5.
+  const Row rows[] = {
+      {"1,2,3+4,5", "1,2,3,4\n", 1, "line 1: 4 numbers, expected 3 + 2"},
+      {"1,2,3+4,5", "1,2,3,4,5,1\n", 1, "line 1: 6 numbers, expected 3 + 2"},
+      {"1,2,3+4,5", "1\t2\t3\t+\t4\t6\t\r\n", 1, "line 1: bonus numbers: 6 is outside 1..5"},
+      {"1,2,3+4,5", "1\t2\t3\t+\t4\t4\t\r\n", 1, "line 1: bonus numbers: 4 is repeated"},
+      {"1,2,3+4,5", "1\t2\t+\t4\t5\t\r\n", 1, "line 1: 2 numbers, expected 3"},
+      {"1,2,3+4,5", "1\t2\t3\t+\t4\t\r\n", 1, "line 1: bonus numbers: 1 number, expected 2"},
+      {"1,2,3+4,5", "1\t2\t3\t+\t+\t4\t5\t\r\n", 1, "line 1: '+' is not a number"},
+      {"1,2,3+4,5", "{\"tickets\": [{\"numbers\": [1, 2, 3]}]}", 1, "line 1: ticket 1: no \"bonus\" array"},
+      {"1,2,3+4,5", "{\"tickets\": [{\"numbers\": [1, 2, 3], \"bonus\": [4, 5, 1]}]}", 1,
+       "line 1: ticket 1: 3 numbers, expected 2"},
+      {"1,2,3+4,5", "{\"tickets\": [[1, 2, 3, 4, 5]]}", 1, "line 1: expected '{', got '['"},
+      {"1,2,3+4,5", "{\"tickets\": [{\"numbers\": [1, 2, 3], \"bonus\": [4, 5]", 1, "line 1: ticket 1: expected ',' or '}'"},
+      {"1,2,3", "", 2, "--draw: the drawn bonus numbers follow a '+'"},
+      {"1,2,3+4", "", 2, "--draw: bonus numbers: 1 number, expected 2"},
+      {"1,2,3+4,9", "", 2, "--draw: bonus numbers: 9 is outside 1..5"},
+      {"1,2+4,5", "", 2, "--draw: 2 numbers, expected 3"},
+      {"1,2,3+", "", 2, "--draw: bonus numbers: 0 numbers, expected 2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.draw + " " + row.input);
+    const std::string path = TempPath("bad-bonus.txt");
+    std::ofstream(path, std::ios::binary) << row.input;
+    const CliRun run = RunCli({"check", "-k", "3", "-n", "10", "--bonus", "2/5", "--each", "-d", row.draw, path});
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("numbrado-cli: " + row.message, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+    std::remove(path.c_str());
+  }
+  // A '+' without --bonus is bad usage too.
+  const CliRun plain = RunCli({"check", "-k", "3", "-n", "10", "-d", "1,2,3+4", "/dev/null"});
+  EXPECT_EQ(plain.status, 2);
+  EXPECT_NE(plain.err.find("need --bonus"), std::string::npos) << plain.err;
 }
 
 // ---- check: hostile input ----
