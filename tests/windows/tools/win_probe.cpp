@@ -154,6 +154,8 @@ int main(int argc, char** argv) {
       if (state == "gone") break;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    return 0;
+  }
   if (command == "clipboard" && argc > 3) {
     const auto seen = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
     const auto end = Clock::now() + std::chrono::milliseconds(std::atoi(argv[3]));
