@@ -14,7 +14,7 @@ packages=(
   # the fuzz target of check's ticket readers: clang's libFuzzer
   clang libclang-rt-14-dev
   # the Linux desktop program
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core fonts-liberation2
   # a virtual display and screenshots
   xvfb xauth openbox xdotool x11-utils imagemagick
   # what a screen reader reads (AT-SPI in a D-Bus session of the test's own),

@@ -69,6 +69,8 @@ using namespace numbrado::qt;
 DialogHost::DialogHost(CDialog& owner, const numbrado::res::DialogTemplate& tmpl, QWidget* parent)
     : QDialog(parent), owner_(owner) {
   Build(tmpl);
+  placementCheck_.setInterval(15);
+  connect(&placementCheck_, &QTimer::timeout, this, &DialogHost::CheckPlacement);
 }
 
 DialogHost::~DialogHost() = default;
@@ -274,6 +276,12 @@ void DialogHost::MoveOuter(int x, int y, int width, int height) {
 }
 
 void DialogHost::Apply(const Placement& wanted) {
+  // Qt sends nothing for a place it believes the window already has: when a
+  // window manager has set aside an earlier request, Qt first learns where
+  // the window is.
+  if (const std::optional<QRect> client = numbrado::qt::ServerClientRect(this);
+      client && *client != geometry())
+    setGeometry(*client);
   if (wanted.outerSize) {
     const QMargins margins = isVisible() ? FrameMargins() : QMargins();
     const QSize client(qMax(0, wanted.outerSize->width() - margins.left() - margins.right()),
@@ -289,12 +297,32 @@ void DialogHost::Apply(const Placement& wanted) {
   move(wanted.position);  // a window's position is its frame's
 }
 
+void DialogHost::CheckPlacement() {
+  if (!placement_ || !isVisible() || isMaximized() || isMinimized()) return SettlePlacement();
+  if (FrameMargins().isNull()) {
+    // No window manager, or not yet: nothing to correct so far.
+    if (shownAt_.elapsed() > kFrameWaitMs) SettlePlacement();
+    return;
+  }
+  if (!framedAt_.isValid()) framedAt_.start();
+  if (framedAt_.elapsed() > kSettleMs || placementTries_ >= kMaxPlacementTries)
+    return SettlePlacement();
+  if (!Placed(*placement_)) {
+    ++placementTries_;
+    QTimer::singleShot(0, this, [this] {
+      if (placement_) Apply(*placement_);
+    });
+  }
+}
+
+void DialogHost::SettlePlacement() {
+  placement_.reset();
+  placementCheck_.stop();
+}
+
 bool DialogHost::Placed(const Placement& wanted) const {
-  if (frameGeometry().topLeft() != wanted.position) return false;
-  if (!wanted.outerSize) return true;
-  const QMargins margins = FrameMargins();
-  return size() == QSize(wanted.outerSize->width() - margins.left() - margins.right(),
-                         wanted.outerSize->height() - margins.top() - margins.bottom());
+  const QRect outer = numbrado::qt::OuterRect(this);
+  return outer.topLeft() == wanted.position && (!wanted.outerSize || outer.size() == *wanted.outerSize);
 }
 
 QMargins DialogHost::FrameMargins() const {
@@ -404,22 +432,17 @@ bool DialogHost::event(QEvent* event) {
     activateWindow();
   }
   // A window manager frames and places a new window in its own time, and
-  // may put it elsewhere meanwhile: for a short while after it is shown the
-  // program's placement is asserted again (with the real frame), then the
-  // window is the user's.
+  // may put it elsewhere meanwhile: until a short while after it is framed
+  // the program's placement is asserted again (with the real frame), then
+  // the window is the user's.
   if (placement_ && isVisible() &&
       (event->type() == QEvent::Show || event->type() == QEvent::Move ||
        event->type() == QEvent::Resize)) {
-    if (event->type() == QEvent::Show) shownAt_.start();
-    if (isMaximized() || isMinimized() || shownAt_.elapsed() > kSettleMs ||
-        placementTries_ >= kMaxPlacementTries) {
-      placement_.reset();
-    } else if (!FrameMargins().isNull() && !Placed(*placement_)) {
-      ++placementTries_;
-      QTimer::singleShot(0, this, [this] {
-        if (placement_) Apply(*placement_);
-      });
+    if (event->type() == QEvent::Show) {
+      shownAt_.start();
+      placementCheck_.start();
     }
+    CheckPlacement();
   }
   return handled;
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,12 @@ QWidget* WidgetOf(const CWnd& wnd);
 QWidget* WidgetOf(void* hWnd);
 // The handle of the whole desktop.
 void* DesktopHandle();
+
+// Where the window system has a shown top-level window's client area, when
+// it can be asked (X11); Qt's own idea can be stale (see QtWnd.cpp).
+std::optional<QRect> ServerClientRect(const QWidget* window);
+// A top-level window's outer rectangle, frame included, as it stands.
+QRect OuterRect(const QWidget* window);
 
 }  // namespace numbrado::qt
 
@@ -93,10 +100,18 @@ class DialogHost : public QDialog {
   };
   void Apply(const Placement& wanted);
   bool Placed(const Placement& wanted) const;
+  void CheckPlacement();
+  void SettlePlacement();
+  // How long a shown window waits to be framed, and how long after that the
+  // program's placement is asserted before the window is the user's.
+  static constexpr qint64 kFrameWaitMs = 10000;
   static constexpr qint64 kSettleMs = 1500;
   static constexpr int kMaxPlacementTries = 4;
   std::optional<Placement> placement_;
   QElapsedTimer shownAt_;
+  QElapsedTimer framedAt_;
+  // A frame's arrival sends the widget no event: it is looked for.
+  QTimer placementCheck_;
   int placementTries_ = 0;
 };
 

@@ -8,6 +8,12 @@
 #include <QMenu>
 #include <QScreen>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "ComboBox.h"
 #include "Screens.h"
@@ -29,10 +35,7 @@ QString FromLatin1(const std::string& text) {
 std::string ToLatin1(const QString& text) { return text.toLatin1().toStdString(); }
 
 QRect ScreenRect(QWidget* w) {
-  if (w->isWindow()) {
-    const QRect frame = w->frameGeometry();
-    return QRect(frame.topLeft(), frame.size());
-  }
+  if (w->isWindow()) return OuterRect(w);
   QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
   if (auto* list = qobject_cast<DropDownList*>(w)) r.setHeight(r.height() + list->ListHeight());
   return r;
@@ -48,6 +51,42 @@ QWidget* WidgetOf(void* hWnd) {
 }
 QWidget* WidgetOf(const CWnd& wnd) { return WidgetOf(wnd.m_hWnd); }
 void* DesktopHandle() { return &g_desktop; }
+
+namespace {
+template <typename Reply>
+using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
+}  // namespace
+
+// Where the X server has a window's client area. Qt keeps the place it last
+// asked for, and a window manager that keeps a window on the screen may
+// refuse a move without a word, so only the server knows.
+std::optional<QRect> ServerClientRect(const QWidget* w) {
+  // The offscreen platform answers as X11 too, without a connection.
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  const QWindow* window = w->windowHandle();
+  if (!x11 || !window || !w->isVisible() || QGuiApplication::platformName() != u"xcb")
+    return std::nullopt;
+  xcb_connection_t* connection = x11->connection();
+  if (!connection) return std::nullopt;
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  const XReply<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
+  if (!geometry) return std::nullopt;
+  const XReply<xcb_translate_coordinates_reply_t> at(
+      xcb_translate_coordinates_reply(
+          connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr),
+      &std::free);
+  if (!at) return std::nullopt;
+  const qreal ratio = window->devicePixelRatio();
+  return QRect(qRound(at->dst_x / ratio), qRound(at->dst_y / ratio), qRound(geometry->width / ratio),
+               qRound(geometry->height / ratio));
+}
+
+QRect OuterRect(const QWidget* window) {
+  if (const std::optional<QRect> client = ServerClientRect(window))
+    return client->marginsAdded(window->windowHandle()->frameMargins());
+  return window->frameGeometry();
+}
 
 }  // namespace numbrado::qt
 
