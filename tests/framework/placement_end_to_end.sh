@@ -2,10 +2,11 @@
 # Remembered rectangles as a person meets them: the real program under Xvfb
 # with openbox, started on a profile that holds a damaged rectangle for the
 # picker or the About box. Each window must be mapped, lie on the screen and
-# take the keys that end it (Esc for the About box, Alt+C for the picker);
-# Close then saves where the window really was. A sane rectangle partly off
+# take the keys that end it (Enter for the About box's OK, Alt+C for the
+# picker's Close), which save where the window really stood: followed from
+# outside until it went, as the window manager may move it after framing. A sane rectangle partly off
 # the screen opens, and is saved again, exactly as it was. Every wait is on
-# the state it needs (mapped, framed, gone), with a generous ceiling.
+# the state it needs (mapped, framed, followed, gone), with a generous ceiling.
 # Exit 77 (skipped) when Xvfb, xdotool, xwininfo, xprop or openbox is missing.
 set -euo pipefail
 exe=$(realpath "$1")
@@ -13,7 +14,8 @@ for tool in Xvfb xdotool xwininfo xprop openbox; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-. "$(dirname "$(realpath "$0")")/../tools/desktop.sh"
+tools=$(dirname "$(realpath "$0")")/../tools
+. "$tools/desktop.sh"
 export XDG_CONFIG_HOME=$desktop_work/config
 unset QT_QPA_PLATFORM
 start_desktop
@@ -39,19 +41,24 @@ mkdir -p "$(dirname "$ini")"
     wait_framed "$win" >&2 || return 1
     echo "$win"
   }
-  on_screen() {  # on_screen WIN MIN_W MIN_H: the client area lies on the screen, large enough
-    local info X Y WIDTH HEIGHT
-    info=$(xwininfo -id "$1")
-    X=$(sed -n "s/.*Absolute upper-left X: *//p" <<<"$info")
-    Y=$(sed -n "s/.*Absolute upper-left Y: *//p" <<<"$info")
-    WIDTH=$(sed -n "s/^ *Width: *//p" <<<"$info")
-    HEIGHT=$(sed -n "s/^ *Height: *//p" <<<"$info")
-    if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt 1280 ] || [ $((Y + HEIGHT)) -gt 1024 ] ||
-       [ "$WIDTH" -lt "$2" ] || [ "$HEIGHT" -lt "$3" ]; then
-      echo "FAIL $case: window at $X,$Y size ${WIDTH}x$HEIGHT is not on the screen"
+  follow() {  # follow WIN: from now on, where the window stands (x_place.py) goes to $place
+    place=$desktop_work/place.$((++follows))
+    python3 "$tools/x_place.py" "$1" 60 >"$place" &
+    timeout 30 bash -c "until grep -q '^ready' '$place'; do sleep 0.02; done" ||
+      { echo "FAIL $case: cannot follow window $1"; return 1; }
+  }
+  last_place() {  # last_place: where the followed window stood when it was unmapped
+    timeout 30 bash -c "until grep -qx 'gone' '$place'; do sleep 0.02; done" ||
+      { echo "FAIL $case: the window was never unmapped" >&2; return 1; }
+    grep -E '^(ready )?-?[0-9]+ ' "$place" | tail -1 | sed 's/^ready //'
+  }
+  on_screen() {  # on_screen "L T R B" MIN_W MIN_H: the frame lies on the screen, large enough
+    local r=($1)
+    if [ "${r[0]}" -lt 0 ] || [ "${r[1]}" -lt 0 ] || [ "${r[2]}" -gt 1280 ] || [ "${r[3]}" -gt 1024 ] ||
+       [ $((r[2] - r[0])) -lt "$2" ] || [ $((r[3] - r[1])) -lt "$3" ]; then
+      echo "FAIL $case: the window stood at $1, not on the screen or too small"
       return 1
     fi
-    client="$X $Y $((X + WIDTH)) $((Y + HEIGHT))"
   }
   press() {  # press WIN KEYS...
     local win=$1; shift
@@ -62,26 +69,27 @@ mkdir -p "$(dirname "$ini")"
     timeout 20 tail -s 0.02 --pid="$1" -f /dev/null && return 0
     echo "FAIL $case: the program did not end"; kill "$1"; return 1
   }
-  holds_client() {  # holds_client "L T R B": the saved rectangle is the framed client
-    local s=($1) c=($client)
-    [ "${s[0]}" -le "${c[0]}" ] && [ "${s[1]}" -le "${c[1]}" ] &&
-      [ "${s[2]}" -ge "${c[2]}" ] && [ "${s[3]}" -ge "${c[3]}" ] &&
-      [ $((c[0] - s[0])) -le 20 ] && [ $((c[1] - s[1])) -le 60 ] &&
-      [ $((s[2] - c[2])) -le 20 ] && [ $((s[3] - c[3])) -le 20 ] ||
-      { echo "FAIL $case: saved $1 is not the window at $client"; return 1; }
+  saved_as() {  # saved_as SECTION "L T R B": Close saved the rectangle where the window stood
+    [ "$(saved "$1")" = "$2 " ] || { echo "FAIL $case: the window stood at $2, saved as $(saved "$1")"; return 1; }
   }
 
   sane="100 100 800 500"
   fail=0
+  follows=0
   # The picker: 1 x 1, 500 x 20, 2 px wide, far off to the lower right and to the upper left.
   for rect in "100 100 101 101" "100 100 600 120" "100 100 102 500" "5000 5000 5700 5400" \
               "-30000 -30000 -29300 -29600"; do
     case="picker $rect"
     profile "$rect" "$sane"
     "$exe" >/dev/null 2>&1 & pid=$!
-    if win=$(find_window "^Sortilex$") && on_screen "$win" 400 200; then
+    if win=$(find_window "^Sortilex$") && follow "$win"; then
       press "$win" alt+c
-      ended $pid && holds_client "$(saved NumbradoDlg.cpp)" && echo "ok $case: $(saved NumbradoDlg.cpp)" || fail=1
+      if ended $pid && stood=$(last_place) && on_screen "$stood" 400 200 &&
+         saved_as NumbradoDlg.cpp "$stood"; then
+        echo "ok $case: $stood"
+      else
+        fail=1
+      fi
     else
       kill $pid 2>/dev/null; fail=1
     fi
@@ -93,11 +101,14 @@ mkdir -p "$(dirname "$ini")"
     "$exe" >/dev/null 2>&1 & pid=$!
     if picker=$(find_window "^Sortilex$"); then
       press "$picker" shift+F10 a
-      if about=$(find_window "^About Numbrado$") && on_screen "$about" 300 60; then
-        press "$about" Escape
-        timeout 20 bash -c 'while xdotool search --onlyvisible --name "^About Numbrado$" >/dev/null; do sleep 0.02; done' || true
-        press "$picker" alt+c
-        ended $pid && echo "ok $case" || fail=1
+      if about=$(find_window "^About Numbrado$") && follow "$about"; then
+        press "$about" Return  # its OK, which saves its rectangle
+        if stood=$(last_place) && on_screen "$stood" 300 60; then
+          press "$picker" alt+c
+          ended $pid && saved_as General "$stood" && echo "ok $case: $stood" || fail=1
+        else
+          kill $pid 2>/dev/null; fail=1
+        fi
       else
         kill $pid 2>/dev/null; fail=1
       fi
@@ -105,27 +116,26 @@ mkdir -p "$(dirname "$ini")"
       kill $pid 2>/dev/null; fail=1
     fi
   done
-  # Partly off the screen, its caption still on it: opened and saved as it was.
+  # Partly off the screen, its caption still on it: saved where it stood, and
+  # when the window manager left it where the profile asked, exactly as asked.
   for rect in "1000 800 1700 1200" "-500 100 200 500"; do
     case="picker $rect"
     profile "$rect" "$sane"
     "$exe" >/dev/null 2>&1 & pid=$!
-    if win=$(find_window "^Sortilex$"); then
-      # Where the window manager left it: Close must save that, and when that
-      # is where the profile asked for, exactly the profile's rectangle.
-      frame=$(xwininfo -id "$win" -frame | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' ')
+    if win=$(find_window "^Sortilex$") && follow "$win"; then
       press "$win" alt+c
-      ended $pid || fail=1
       asked=($rect)
-      if [ "$frame" = "${asked[0]} ${asked[1]} " ] || [ "$(saved NumbradoDlg.cpp)" = "$rect " ]; then
-        [ "$(saved NumbradoDlg.cpp)" = "$rect " ] && echo "ok $case" ||
-          { echo "FAIL $case: opened there, saved as $(saved NumbradoDlg.cpp)"; fail=1; }
+      if ended $pid && stood=$(last_place) && saved_as NumbradoDlg.cpp "$stood"; then
+        at=($stood)
+        if [ "${at[0]} ${at[1]}" != "${asked[0]} ${asked[1]}" ]; then
+          echo "ok $case: the window manager moved it to $stood, and that was saved"
+        elif [ "$stood" = "$rect" ]; then
+          echo "ok $case"
+        else
+          echo "FAIL $case: opened where asked, but at $stood"; fail=1
+        fi
       else
-        # The window manager moved it on screen: saved where it really was.
-        on_screen_saved=($(saved NumbradoDlg.cpp))
-        [ "${on_screen_saved[0]} ${on_screen_saved[1]} " = "$frame" ] &&
-          echo "ok $case: the window manager placed it at $frame, and that was saved" ||
-          { echo "FAIL $case: the window stood at $frame, saved as ${on_screen_saved[*]}"; fail=1; }
+        fail=1
       fi
     else
       kill $pid 2>/dev/null; fail=1
