@@ -8,18 +8,13 @@
 set -euo pipefail
 exe=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-for tool in Xvfb openbox xdotool dbus-run-session xclip /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb openbox xdotool; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
-/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
-  { echo "skipped: AT-SPI's Python bindings are not installed"; exit 77; }
 
 . "$here/../tools/desktop.sh"
-export XDG_CONFIG_HOME=$desktop_work/config XDG_RUNTIME_DIR=$desktop_work/runtime
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+need_atspi
+export XDG_CONFIG_HOME=$desktop_work/config
 unset QT_QPA_PLATFORM
 start_desktop
-# The session bus starts the AT-SPI bus and its registry when first asked.
-dbus-run-session -- /usr/bin/python3 "$here/mouse_habits_e2e.py" "$exe" 2>&1 |
-  grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' \
-          -e 'SpiRegistry daemon is running'
+with_atspi "$here/mouse_habits_e2e.py" "$exe"

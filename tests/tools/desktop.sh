@@ -5,6 +5,8 @@
 #   start_desktop   Xvfb + openbox; exports DISPLAY
 #   start_wine      a booted Wine prefix with the dialogs' font; exports WINEPREFIX
 #   wait_framed WIN the window manager has framed the window and placed it
+#   need_atspi      skips the test (exit 77) without D-Bus, AT-SPI or its Python bindings
+#   with_atspi PY.. a Python script in a D-Bus session of its own, read through AT-SPI
 # Waits are on the state needed, each with a generous ceiling.
 desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/numbrado-desktop.XXXXXX")
 desktop_pids=()
@@ -38,6 +40,25 @@ start_desktop() {
 wait_framed() {
   timeout 30 bash -c "until xprop -id $1 _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; do sleep 0.02; done" ||
     { echo "the window manager never framed window $1" >&2; return 1; }
+}
+
+need_atspi() {
+  local tool
+  for tool in dbus-run-session xclip /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+    { echo "skipped: AT-SPI's Python bindings are not installed"; exit 77; }
+}
+
+# The session bus starts the AT-SPI bus and its registry when first asked;
+# their chatter on the way is dropped.
+with_atspi() {
+  export XDG_RUNTIME_DIR=$desktop_work/runtime
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+  dbus-run-session -- /usr/bin/python3 "$@" 2>&1 |
+    grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' \
+            -e 'SpiRegistry daemon is running'
 }
 
 start_wine() {
