@@ -484,8 +484,11 @@ TEST_P(PickerBehaviour, ARefusedBatchLeavesTheOutputItsViewAndItsSelection) {
   TextView view, viewAfter;
   std::vector<int> disabled;
   Run({[&] {
+         // A set seed: the selection below must not end inside a line break,
+         // where it would be snapped to the break's start.
          d().Type(IDC_TICKETS, "300");
-         d().Click(IDC_DOITNOW);
+         d().Type(IDC_SEED, "12345");
+         d().Click(IDC_APPLY);
        },
        [&] {
          for (int i = 0; i < 40; ++i) d().Press(Key::Down, IDC_OUTPUT);  // scrolls down
