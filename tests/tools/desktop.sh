@@ -28,11 +28,17 @@ start_desktop() {
   for _ in $(seq 100); do [ -s "$desktop_work/display" ] && break; sleep 0.1; done
   [ -s "$desktop_work/display" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$(cat "$desktop_work/display")"
-  openbox >/dev/null 2>&1 &
+  openbox >"$desktop_work/openbox.log" 2>&1 &
   desktop_pids+=($!)
+  local wm=$!
   # The window manager is there once it has claimed the root window.
   timeout 30 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-    sleep 0.02; done' || { echo "openbox did not start" >&2; return 1; }
+    sleep 0.02; done' || {
+    echo "openbox did not start on $DISPLAY ($(kill -0 $wm 2>/dev/null && echo running || echo ended)):" >&2
+    cat "$desktop_work/openbox.log" >&2
+    xprop -root >/dev/null || echo "and the display $DISPLAY does not answer" >&2
+    return 1
+  }
 }
 
 # openbox sets the frame's extents on a window when it has framed it; the
