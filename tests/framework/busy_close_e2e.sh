@@ -12,12 +12,9 @@
 # Exit 77 (skipped) when a tool is missing.
 set -euo pipefail
 exe=$(realpath "$1") ping=$(realpath "$2") watch=$(realpath "$3")
-for tool in Xvfb openbox xdotool xwininfo xprop python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
 tools=$(dirname "$(realpath "$0")")/../tools
 . "$tools/desktop.sh"
+needs Xvfb openbox xdotool xwininfo xprop python3
 . "$tools/busy_close.sh"
 work=$desktop_work
 export XDG_CONFIG_HOME=$work/config

@@ -7,11 +7,8 @@
 # Exit 77 (skipped) when Xvfb, openbox, xdotool, xwininfo or xprop is missing.
 set -euo pipefail
 exe=$(realpath "$1")
-for tool in Xvfb openbox xdotool xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
 . "$(dirname "$(realpath "$0")")/../tools/desktop.sh"
+needs Xvfb openbox xdotool xwininfo xprop
 export XDG_CONFIG_HOME=$desktop_work/config
 unset QT_QPA_PLATFORM
 ini=$XDG_CONFIG_HOME/Quillmoor/numbrado.ini

@@ -10,12 +10,9 @@
 # Exit 77 (skipped) when Xvfb, xdotool, xwininfo, xprop or openbox is missing.
 set -euo pipefail
 exe=$(realpath "$1")
-for tool in Xvfb xdotool xwininfo xprop openbox; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
 tools=$(dirname "$(realpath "$0")")/../tools
 . "$tools/desktop.sh"
+needs Xvfb xdotool xwininfo xprop openbox
 export XDG_CONFIG_HOME=$desktop_work/config
 unset QT_QPA_PLATFORM
 start_desktop

@@ -8,11 +8,8 @@
 set -euo pipefail
 exe=$(realpath "$1") cli=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
-for tool in Xvfb openbox; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
 . "$here/../tools/desktop.sh"
+needs Xvfb openbox
 need_atspi
 export XDG_CONFIG_HOME=$desktop_work/config
 unset QT_QPA_PLATFORM

@@ -11,11 +11,8 @@
 # Exit 77 (skipped) when a tool is missing.
 set -euo pipefail
 exe=$(realpath "$1") shim=$(realpath "$2")
-for tool in Xvfb openbox xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
 . "$(dirname "$(realpath "$0")")/../tools/desktop.sh"
+needs Xvfb openbox xdotool xwininfo
 work=$desktop_work
 export XDG_CONFIG_HOME=$work/config
 unset QT_QPA_PLATFORM

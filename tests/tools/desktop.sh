@@ -2,6 +2,7 @@
 # display of their own framed by the openbox window manager, and for the
 # Windows program a throwaway Wine prefix on it. Everything goes when the
 # sourcing script exits. $desktop_work is a scratch folder that goes too.
+#   needs TOOL...   skips the test (exit 77) when one is not installed
 #   start_desktop   Xvfb + openbox; exports DISPLAY
 #   start_wine      a booted Wine prefix with the dialogs' font; exports WINEPREFIX
 #   wait_framed WIN the window manager has framed the window and placed it
@@ -19,6 +20,13 @@ desktop_cleanup() {
   rm -rf "$desktop_work"
 }
 trap desktop_cleanup EXIT
+
+needs() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+}
 
 start_desktop() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$desktop_work/display" \
@@ -49,10 +57,7 @@ wait_framed() {
 }
 
 need_atspi() {
-  local tool
-  for tool in dbus-run-session xclip /usr/libexec/at-spi-bus-launcher; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-  done
+  needs dbus-run-session xclip /usr/libexec/at-spi-bus-launcher
   /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
     { echo "skipped: AT-SPI's Python bindings are not installed"; exit 77; }
 }

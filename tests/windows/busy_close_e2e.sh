@@ -3,9 +3,9 @@
 # real window manager (openbox) on Xvfb, real X input from xdotool. A big
 # batch runs (7,200 tickets of 99 of 99, drawn and then filled into the
 # output area);
-# "Close" clicked with the mouse, Alt+C, and Alt+F4 (the window manager's
-# close, as the close box) must end the program within a second (the close
-# box: once the batch has run to its end), and the window must answer
+# "Close" clicked with the mouse at three moments, and Alt+F4 (the window
+# manager's close, as the close box) must end the program within a second
+# (the close box: once the batch has run to its end), and the window must answer
 # another process's SendMessage and the window manager's ping within half a
 # second all the while. Each case proves that the batch was running when the
 # input came (tests/tools/busy_close.sh).
@@ -14,10 +14,6 @@
 # Exit 77 (skipped) when a tool is missing.
 set -euo pipefail
 exe=$(realpath "$1") probe=$(realpath "$2") ping=$(realpath "$3") watch=$(realpath "$4")
-for tool in Xvfb openbox xdotool xwininfo xprop wine wineboot python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
 # Another process's SendMessage, every 20 ms, all the while.
 answers_start() {
   wine "$probe" watch 60000 >"$work/answers" &
@@ -37,6 +33,7 @@ states_start() { wine "$probe" states 120000 >"$1" & }
 
 tools=$(dirname "$(realpath "$0")")/../tools
 . "$tools/desktop.sh"
+needs Xvfb openbox xdotool xwininfo xprop wine wineboot python3
 . "$tools/busy_close.sh"
 work=$desktop_work
 start_desktop

@@ -10,11 +10,8 @@
 # Exit 77 (skipped) when a tool is missing.
 set -euo pipefail
 exe=$(realpath "$1") probe=$(realpath "$2") cli=$(realpath "$3")
-for tool in Xvfb openbox xdotool wine wineboot; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
 . "$(dirname "$(realpath "$0")")/../tools/desktop.sh"
+needs Xvfb openbox xdotool wine wineboot
 work=$desktop_work
 start_desktop
 start_wine
