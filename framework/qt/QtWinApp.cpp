@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -118,8 +119,43 @@ bool AfxMessagesMayBeWaiting() {
   return true;
 }
 
+namespace {
+// The busy pump hands keys to no dialog handling: access keys, Tab, Enter
+// and Esc do nothing while a batch runs, as under the Windows pump. A menu
+// opened meanwhile (with the mouse) keeps its keys.
+class DialogKeysOff : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (QApplication::activePopupWidget()) return false;
+    switch (event->type()) {
+      case QEvent::Shortcut:
+        return true;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+          case Qt::Key_Tab:
+          case Qt::Key_Backtab:
+          case Qt::Key_Return:
+          case Qt::Key_Enter:
+          case Qt::Key_Escape:
+            return true;
+          default:
+            return false;
+        }
+      default:
+        return false;
+    }
+  }
+};
+}  // namespace
+
 void AfxPumpMessages() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  DialogKeysOff keysOff;
+  app->installEventFilter(&keysOff);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  app->removeEventFilter(&keysOff);
 }
 
 int AfxWinMain(int argc, char* argv[]) {

@@ -2,11 +2,12 @@
 # The Linux program as a user meets it: framed by a real window manager
 # (openbox) on Xvfb, real X input from xdotool. A big batch runs (99 of 99,
 # the most drawing for the text a batch may make), and "Close" clicked with
-# the mouse, Alt+C, or Alt+F4 (the window manager's close, as the close box)
-# must end it within a second (the close box: once the batch has run to its
-# end), while the window answers the window manager's ping within half a
-# second all the while. Each case proves that the batch was running when
-# the input came (tests/tools/busy_close.sh).
+# the mouse or Alt+F4 (the window manager's close, as the close box) must end
+# it within a second (the close box: once the batch has run to its end),
+# while the window answers the window manager's ping within half a second
+# all the while. Alt+C, Esc and Enter during a batch do nothing: it runs to
+# its end. Each case proves that the batch was running when the input came
+# (tests/tools/busy_close.sh).
 #
 # usage: busy_close_e2e.sh NUMBRADO WM_PING_PY X_WATCH_PY
 # Exit 77 (skipped) when a tool is missing.
@@ -59,9 +60,31 @@ close_input() {
 
 count_written() { grep -q "^Polls=$tickets" "$ini"; }
 
+# Alt+C, Esc and Enter while the batch runs: keys are no dialog keys then,
+# so the batch runs to its end and the window stays; Close then ends it.
+keys_during_batch() {
+  start_program || { fail=1; return; }
+  watch_window "$work/keys" 0 xdotool key --clearmodifiers alt+c Escape Return || { fail=1; kill "$pid"; return; }
+  xdotool key --clearmodifiers alt+d
+  if ! timeout 120 bash -c "until sed -n '/ sent\$/,\$p' '$work/keys' | grep -q ' enabled+tickets'; do sleep 0.01; done"; then
+    echo "FAIL keys: the batch did not run to its end after Alt+C, Esc and Enter"; cat "$work/keys"; fail=1
+  elif ! grep -q ' before disabled' "$work/keys" || ! grep -q ' then disabled' "$work/keys"; then
+    echo "FAIL keys: the keys did not come while the batch ran"; cat "$work/keys"; fail=1
+  elif ! kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL keys: the program ended"; fail=1
+  else
+    echo "keys: Alt+C, Esc and Enter during the batch left it running to its end"
+  fi
+  local input
+  read -r -a input < <(close_input click)
+  "${input[@]}"
+  timeout 20 tail -s 0.01 --pid="$pid" -f /dev/null || { echo "FAIL keys: Close did not end it afterwards"; kill "$pid"; fail=1; }
+  wait "$watcher" 2>/dev/null || true
+}
+
 measure_batch || exit 1
 close_during_batch click 0
 close_during_batch click 0.4
-close_during_batch alt+c 0.2
 close_during_batch alt+f4 0.2
+keys_during_batch
 exit $fail

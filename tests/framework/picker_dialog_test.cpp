@@ -353,6 +353,51 @@ TEST_F(PickerDialogTest, F1OpensANonModalHelpWindowAndTheDialogGoesOn) {
   EXPECT_TRUE(watcher_.boxes.empty());
 }
 
+// While a batch runs, keys are no dialog keys, as under the Windows pump:
+// Alt+C, Esc and Enter do not close and Tab does not move on; the batch
+// runs to its end and the dialog goes on. (The mouse works: the busy tests
+// of the shared behaviour.)
+TEST_F(PickerDialogTest, DialogKeysDoNothingWhileABatchRuns) {
+  struct Row {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Row rows[] = {{"Alt+C", Qt::Key_C, Qt::AltModifier},
+                      {"Esc", Qt::Key_Escape, Qt::NoModifier},
+                      {"Enter", Qt::Key_Return, Qt::NoModifier},
+                      {"Tab", Qt::Key_Tab, Qt::NoModifier}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    bool busyWhenPressed = false, closeDown = false, visibleAfter = false;
+    QWidget *focusBefore = nullptr, *focusAfter = nullptr;
+    std::string output;
+    const std::intptr_t result = Run([&](DialogHost& host) {
+      // Sixty of sixty, many times: a batch that runs for a while.
+      Type(host, IDC_PICKS, "60");
+      Type(host, IDC_TICKETS, "9999");
+      auto* close = qobject_cast<QAbstractButton*>(host.Control(kIdOk));
+      QTimer::singleShot(0, [&] {
+        busyWhenPressed = !host.Control(IDC_DOITNOW)->isEnabled();
+        focusBefore = QApplication::focusWidget();
+        QTest::keyClick(focusBefore ? focusBefore : &host, row.key, row.modifiers);
+        focusAfter = QApplication::focusWidget();
+        closeDown = close->isDown();  // a mnemonic's click shows the button down first
+      });
+      Click(host, IDC_DOITNOW);
+      visibleAfter = host.isVisible();
+      output = Text(host, IDC_OUTPUT);
+    });
+    EXPECT_TRUE(busyWhenPressed) << "the key came after the batch: nothing proven";
+    EXPECT_FALSE(closeDown);
+    EXPECT_EQ(focusAfter, focusBefore);
+    EXPECT_TRUE(visibleAfter);
+    EXPECT_EQ(Lines(output), 9999);
+    EXPECT_EQ(result, kIdCancel) << "ended by the test, not by the key";
+    EXPECT_TRUE(profile_.writes.empty());
+  }
+}
+
 // Qt's line edit scrolls by itself: the tickets field stops typing where
 // its box is full, as a Win32 edit without auto-scroll does.
 TEST_F(PickerDialogTest, TheTicketsFieldKeepsOnlyTheDigitsItShows) {
