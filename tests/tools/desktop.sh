@@ -28,25 +28,42 @@ needs() {
   done
 }
 
+. "$(dirname "${BASH_SOURCE[0]}")/free_display.sh"
+
 start_desktop() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$desktop_work/display" \
-    >/dev/null 2>&1 &
-  desktop_pids+=($!)
-  local _
-  for _ in $(seq 100); do [ -s "$desktop_work/display" ] && break; sleep 0.1; done
-  [ -s "$desktop_work/display" ] || { echo "Xvfb did not start" >&2; return 1; }
-  export DISPLAY=":$(cat "$desktop_work/display")"
+  local try
+  for try in 1 2 3; do
+    try_desktop && return 0
+    echo "(try $try of 3 to start a desktop failed)" >&2
+  done
+  return 1
+}
+
+try_desktop() {
+  local n x wm
+  n=$(free_display)
+  : >"$desktop_work/display"
+  Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$desktop_work/display" \
+    >"$desktop_work/xvfb.log" 2>&1 &
+  x=$!
+  desktop_pids+=($x)
+  timeout 30 bash -c "until [ -s '$desktop_work/display' ] || ! kill -0 $x 2>/dev/null; do sleep 0.02; done" || true
+  if ! [ -s "$desktop_work/display" ]; then
+    echo "Xvfb did not start on :$n:" >&2; cat "$desktop_work/xvfb.log" >&2
+    kill "$x" 2>/dev/null; return 1
+  fi
+  export DISPLAY=":$n"
   openbox >"$desktop_work/openbox.log" 2>&1 &
-  desktop_pids+=($!)
-  local wm=$!
+  wm=$!
+  desktop_pids+=($wm)
   # The window manager is there once it has claimed the root window.
-  timeout 30 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-    sleep 0.02; done' || {
-    echo "openbox did not start on $DISPLAY ($(kill -0 $wm 2>/dev/null && echo running || echo ended)):" >&2
-    cat "$desktop_work/openbox.log" >&2
-    xprop -root >/dev/null || echo "and the display $DISPLAY does not answer" >&2
-    return 1
-  }
+  timeout 30 bash -c "until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 $wm 2>/dev/null || exit 1; sleep 0.02; done" && return 0
+  echo "openbox did not start on $DISPLAY ($(kill -0 $wm 2>/dev/null && echo running || echo ended)):" >&2
+  cat "$desktop_work/openbox.log" >&2
+  xprop -root >/dev/null || echo "and the display $DISPLAY does not answer" >&2
+  kill "$wm" "$x" 2>/dev/null
+  return 1
 }
 
 # openbox sets the frame's extents on a window when it has framed it; the
