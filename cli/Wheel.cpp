@@ -96,14 +96,22 @@ std::uint64_t SetsPerTicket(const WheelRequest& r) {
   return n;
 }
 
+// Every subset of `size` numbers that meets `base` in at least T numbers:
+// the drawn sets a ticket covers (size M), or the tickets that cover a drawn
+// set (size K).
 template <typename F>
-void ForEachSetCovered(const WheelRequest& r, std::uint64_t ticket, F&& f) {
-  const std::uint64_t outside = All(r.numbers) & ~ticket;
+void ForEachMeeting(const WheelRequest& r, std::uint64_t base, std::uint32_t size, F&& f) {
+  const std::uint64_t outside = All(r.numbers) & ~base;
   for (std::uint32_t t = r.guarantee; t <= std::min(r.picks, r.ifDrawn); ++t) {
-    ForEachSubset(ticket, t, [&](std::uint64_t in) {
-      ForEachSubset(outside, r.ifDrawn - t, [&](std::uint64_t out) { f(in | out); });
+    ForEachSubset(base, t, [&](std::uint64_t in) {
+      ForEachSubset(outside, size - t, [&](std::uint64_t out) { f(in | out); });
     });
   }
+}
+
+template <typename F>
+void ForEachSetCovered(const WheelRequest& r, std::uint64_t ticket, F&& f) {
+  ForEachMeeting(r, ticket, r.ifDrawn, f);
 }
 
 // Guessed size of the greedy's wheel, from above, for the bound on the
@@ -118,16 +126,9 @@ std::uint64_t MoveWork(const WheelRequest& r) {
   return 2 * C(r.picks - 1, r.guarantee - 1) * C(r.numbers - r.picks - 1 + (r.numbers == r.picks), r.ifDrawn - r.guarantee);
 }
 
-// The tickets that meet `set` in at least T numbers: the dual of
-// ForEachSetCovered.
 template <typename F>
 void ForEachTicketCovering(const WheelRequest& r, std::uint64_t set, F&& f) {
-  const std::uint64_t outside = All(r.numbers) & ~set;
-  for (std::uint32_t t = r.guarantee; t <= std::min(r.picks, r.ifDrawn); ++t) {
-    ForEachSubset(set, t, [&](std::uint64_t in) {
-      ForEachSubset(outside, r.picks - t, [&](std::uint64_t out) { f(in | out); });
-    });
-  }
+  ForEachMeeting(r, set, r.picks, f);
 }
 
 // The plain greedy cover: again and again the ticket that covers the most
