@@ -35,7 +35,8 @@ rm -f "$log"  # only what Close does counts
 
 t0=$(date +%s%N)
 xdotool mousemove "$closeX" "$closeY" click 1
-for _ in $(seq 1000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done
+# Waited on with a ceiling that only tells "ended" from "never ended".
+timeout 120 tail -s 0.01 --pid="$pid" -f /dev/null || true
 t1=$(date +%s%N)
 ended_ms=$(((t1 - t0) / 1000000))
 if kill -0 $pid 2>/dev/null; then kill $pid; fi
