@@ -53,34 +53,11 @@ close_input() {
   case $1 in
     # "Close": 263,59 dialog units in, 50 x 14.
     click) echo xdotool mousemove $((X + (263 + 25) * 3 / 2)) $((Y + (59 + 7) * 13 / 8)) click 1 ;;
-    alt+c) echo xdotool key --clearmodifiers alt+c ;;
     alt+f4) echo xdotool key --clearmodifiers alt+F4 ;;
   esac
 }
 
 count_written() { grep -q "^Polls=$tickets" "$ini"; }
-
-# Alt+C, Esc and Enter while the batch runs: keys are no dialog keys then,
-# so the batch runs to its end and the window stays; Close then ends it.
-keys_during_batch() {
-  start_program || { fail=1; return; }
-  watch_window "$work/keys" 0 xdotool key --clearmodifiers alt+c Escape Return || { fail=1; kill "$pid"; return; }
-  xdotool key --clearmodifiers alt+d
-  if ! timeout 120 bash -c "until sed -n '/ sent\$/,\$p' '$work/keys' | grep -q ' enabled+tickets'; do sleep 0.01; done"; then
-    echo "FAIL keys: the batch did not run to its end after Alt+C, Esc and Enter"; cat "$work/keys"; fail=1
-  elif ! grep -q ' before disabled' "$work/keys" || ! grep -q ' then disabled' "$work/keys"; then
-    echo "FAIL keys: the keys did not come while the batch ran"; cat "$work/keys"; fail=1
-  elif ! kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL keys: the program ended"; fail=1
-  else
-    echo "keys: Alt+C, Esc and Enter during the batch left it running to its end"
-  fi
-  local input
-  read -r -a input < <(close_input click)
-  "${input[@]}"
-  timeout 20 tail -s 0.01 --pid="$pid" -f /dev/null || { echo "FAIL keys: Close did not end it afterwards"; kill "$pid"; fail=1; }
-  wait "$watcher" 2>/dev/null || true
-}
 
 measure_batch || exit 1
 close_during_batch click 0

@@ -10,7 +10,7 @@
 #   start_program      starts the program with its big batch ready to draw;
 #                      sets pid, wid (the X window), label and lines (each
 #                      "X Y W H" inside wid)
-#   close_input HOW    prints the xdotool command for click, alt+c or alt+f4
+#   close_input HOW    prints the xdotool command for click or alt+f4
 #   count_written      true when Close wrote the ticket count
 # and may define answers_start/_stop/_report/_check (more answers to watch,
 # from another process) and states_start FILE (states written to FILE by a
@@ -128,6 +128,28 @@ close_attempt() {
   # Close writes the count of the batch it stopped.
   if [ "$how" != alt+f4 ] && ! count_written; then echo "FAIL $how: the ticket count was not written"; fail=1; fi
   return 0
+}
+
+# Alt+C, Esc and Enter while the batch runs: keys are no dialog keys then,
+# so the batch runs to its end and the window stays; Close then ends it.
+keys_during_batch() {
+  start_program || { fail=1; return; }
+  watch_window "$work/keys" 0 xdotool key --clearmodifiers alt+c Escape Return || { fail=1; kill "$pid"; return; }
+  xdotool key --clearmodifiers alt+d
+  if ! timeout 120 bash -c "until sed -n '/ sent\$/,\$p' '$work/keys' | grep -q ' enabled+tickets'; do sleep 0.01; done"; then
+    echo "FAIL keys: the batch did not run to its end after Alt+C, Esc and Enter"; cat "$work/keys"; fail=1
+  elif ! grep -q ' before disabled' "$work/keys" || ! grep -q ' then disabled' "$work/keys"; then
+    echo "FAIL keys: the keys did not come while the batch ran"; cat "$work/keys"; fail=1
+  elif ! kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL keys: the program ended"; fail=1
+  else
+    echo "keys: Alt+C, Esc and Enter during the batch left it running to its end"
+  fi
+  local input
+  read -r -a input < <(close_input click)
+  "${input[@]}"
+  timeout 20 tail -s 0.01 --pid="$pid" -f /dev/null || { echo "FAIL keys: Close did not end it afterwards"; kill "$pid"; fail=1; }
+  wait "$watcher" 2>/dev/null || true
 }
 
 # No other answers to watch unless the platform script says.

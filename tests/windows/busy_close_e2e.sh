@@ -5,7 +5,8 @@
 # output area);
 # "Close" clicked with the mouse at three moments, and Alt+F4 (the window
 # manager's close, as the close box) must end the program within a second
-# (the close box: once the batch has run to its end), and the window must answer
+# (the close box: once the batch has run to its end); Alt+C, Esc and Enter
+# during a batch do nothing. The window must answer
 # another process's SendMessage and the window manager's ping within half a
 # second all the while. Each case proves that the batch was running when the
 # input came (tests/tools/busy_close.sh).
@@ -71,7 +72,6 @@ start_program() {
 close_input() {
   case $1 in
     click) echo xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1 ;;
-    alt+c) echo xdotool key --clearmodifiers alt+c ;;
     alt+f4) echo xdotool key --clearmodifiers alt+F4 ;;
   esac
 }
@@ -79,10 +79,11 @@ close_input() {
 count_written() { wine reg query "$key" /v Polls 2>/dev/null | tr -d '\r' | grep -qi "0x$(printf '%x' "$tickets")\$"; }
 
 measure_batch || exit 1
-# No Alt+C here: while a batch runs, the busy pump hands keys to no dialog
-# handling, so access keys wait for its end (the mouse works as usual).
+# While a batch runs, the busy pump hands keys to no dialog handling: Close
+# is clicked, and the keys go in last, to be seen doing nothing.
 close_during_batch click 0
 close_during_batch click 0.4
 close_during_batch click 0.2
 close_during_batch alt+f4 0.2
+keys_during_batch
 exit $fail
