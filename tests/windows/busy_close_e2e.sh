@@ -46,9 +46,21 @@ tickets=7200
 
 start_program() {
   wine reg add "$key" /v Polls /t REG_DWORD /d "$tickets" /f >/dev/null 2>&1
-  wine "$exe" >/dev/null 2>&1 &
-  pid=$!
-  wine "$probe" find 60000 >/dev/null || { echo "FAIL: no Sortilex window"; kill "$pid"; return 1; }
+  local try status
+  # A Wine process that fails to start under load is not what this tests:
+  # said, and started once more.
+  for try in 1 2; do
+    wine "$exe" >/dev/null 2>&1 &
+    pid=$!
+    status=0
+    wine "$probe" find 60000 >"$work/find" 2>&1 || status=$?
+    [ "$status" -eq 0 ] && break
+    echo "no Sortilex window (try $try): win_probe find said $status ($(tr -d '\r' <"$work/find" | tail -1));" \
+         "the program $(kill -0 "$pid" 2>/dev/null && echo "runs" || echo "had ended")"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [ "$try" -eq 2 ] && { echo "FAIL: no Sortilex window"; return 1; }
+  done
   wid=$(xdotool search --onlyvisible --name '^Sortilex$' | head -1)
   wait_framed "$wid"
   xdotool windowactivate --sync "$wid" 2>/dev/null || true
