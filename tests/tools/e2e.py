@@ -485,6 +485,37 @@ class Desktop:
     def __exit__(self, *exc):
         self.close()
 
+    def session_bus(self):
+        """A D-Bus session of the desktop's own, in this process's
+        environment too, so that AT-SPI (whose bus and registry the session
+        starts when first asked) reads the programs started on it."""
+        needs("dbus-daemon", "/usr/libexec/at-spi-bus-launcher")
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        read_end, write_end = os.pipe()
+        bus_log = open(os.path.join(self.work, "dbus.log"), "ab")
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
+                               pass_fds=(write_end,), env={**self.env, "XDG_RUNTIME_DIR": runtime},
+                               stdin=subprocess.DEVNULL, stdout=bus_log, stderr=bus_log, start_new_session=True)
+        os.close(write_end)
+        self._processes.append(bus)
+        address = b""
+        deadline = time.monotonic() + 30
+        while not address.endswith(b"\n") and time.monotonic() < deadline and bus.poll() is None:
+            if select.select([read_end], [], [], 0.2)[0]:
+                chunk = os.read(read_end, 256)
+                if not chunk:
+                    break
+                address += chunk
+        os.close(read_end)
+        if not address.strip():
+            raise Failed(f"no D-Bus session: {self._tail('dbus.log')}")
+        for env in (self.env, os.environ):
+            env["DBUS_SESSION_BUS_ADDRESS"] = address.decode().strip()
+            env["XDG_RUNTIME_DIR"] = runtime
+            env["DISPLAY"] = self.display
+        self.run.log("session_bus", address=address.decode().strip())
+
     # -- programs and windows
 
     def start(self, argv, env=None, name=None):
