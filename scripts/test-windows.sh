@@ -32,10 +32,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own; Xvfb writes its number to fd 3 once it takes clients.
-. tests/tools/free_display.sh
+# A display of our own: Xvfb picks a number no server here holds and writes
+# it to fd 3 once it takes clients.
 display_file="$WINEPREFIX.display"
-Xvfb ":$(free_display)" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$display_file" ] && break

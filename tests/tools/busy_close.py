@@ -89,9 +89,9 @@ class BusyClose:
         try:
             self._running()
         except e2e.Failed:
+            self.picker.program.kill()
             for watcher in watchers:
                 watcher.stop()
-            self.picker.program.kill()
             return "the batch was never seen running"
         due = time.monotonic() + delay
         while time.monotonic() < due and self._look().startswith("disabled"):
@@ -100,10 +100,10 @@ class BusyClose:
         before = self._look()
         self.run.log("before", state=before)
         if not before.startswith("disabled"):
-            for watcher in watchers:
-                watcher.stop()
             self.picker.close("click")
             self.picker.program.ended(60) or self.picker.program.kill()
+            for watcher in watchers:
+                watcher.stop()
             return "the batch had ended before the input"
         sent_at = time.monotonic()
         self.picker.close(how)

@@ -353,9 +353,10 @@ class X:
 class Program:
     """A process the test started, in a process group of its own."""
 
-    def __init__(self, run, argv, env, name):
+    def __init__(self, run, argv, env, name, output=False):
         self.run, self.name = run, name
-        self.popen = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        self.popen = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.PIPE if output else subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL, start_new_session=True)
         self.pid = self.popen.pid
         run.log("started", program=name, pid=self.pid)
@@ -605,12 +606,22 @@ class Wine:
 
     def call(self, *argv, ceiling=120.0):
         """Runs a Windows program to its end: (status, stdout without CRs)."""
+        status, out, _ = self.call_bytes(*argv, ceiling=ceiling)
+        return status, out.replace(b"\r", b"").decode("latin-1")
+
+    def call_bytes(self, *argv, ceiling=120.0):
+        """Runs a Windows program to its end: (status, stdout, stderr) as bytes."""
         result = subprocess.run(["wine", *map(str, argv)], env=self.env, stdin=subprocess.DEVNULL,
                                 capture_output=True, timeout=ceiling)
-        return result.returncode, result.stdout.replace(b"\r", b"").decode("latin-1")
+        return result.returncode, result.stdout, result.stderr
 
-    def start(self, *argv, name=None):
-        program = Program(self.run, ["wine", *map(str, argv)], self.env, name or os.path.basename(str(argv[0])))
+    def start(self, *argv, name=None, output=False):
+        """A Windows program started; with output, its lines as they come
+        (program.lines, an e2e.Lines)."""
+        program = Program(self.run, ["wine", *map(str, argv)], self.env, name or os.path.basename(str(argv[0])),
+                          output)
+        if output:
+            program.lines = Lines(program)
         self.desktop.on_close(program.kill)
         return program
 
@@ -689,6 +700,45 @@ class Pinger(threading.Thread):
             x.close()
 
 
+class Lines(threading.Thread):
+    """Another process's output, a line at a time, as it comes: `.lines`
+    holds them all (CRs dropped), `wait_for(pattern)` waits on one."""
+
+    def __init__(self, program):
+        super().__init__(daemon=True)
+        self.program = program
+        self.lines = []
+        self._changed = threading.Condition()
+        self.start()
+
+    def run(self):
+        for raw in self.program.popen.stdout:
+            with self._changed:
+                self.lines.append(raw.decode("latin-1").rstrip("\r\n"))
+                self._changed.notify_all()
+        with self._changed:
+            self.lines.append(None)  # the end
+            self._changed.notify_all()
+
+    @property
+    def last(self):
+        with self._changed:
+            done = [line for line in self.lines if line is not None]
+            return done[-1] if done else None
+
+    def wait_for(self, pattern, ceiling=30.0):
+        wanted = re.compile(pattern)
+        deadline = time.monotonic() + ceiling
+        with self._changed:
+            while True:
+                for line in self.lines:
+                    if line is not None and wanted.search(line):
+                        return line
+                if (self.lines and self.lines[-1] is None) or time.monotonic() > deadline:
+                    raise Failed(f"{self.program.name} never said {pattern!r}")
+                self._changed.wait(0.2)
+
+
 def judge_answers(run, what, rounds, promise_ms=500):
     """The program (first column) against the idle control window (second),
     asked at the same moments. Gives "ok", "late" (the program answered far
@@ -717,3 +767,96 @@ def judge_answers(run, what, rounds, promise_ms=500):
             unanswered=missing, program_max_ms=worst_program, control_max_ms=worst_control,
             worst_excess_ms=worst_excess)
     return verdict
+
+
+# ---------------------------------------------------------------- following a window
+
+class Follower(threading.Thread):
+    """Follows where a window stands, its frame included, until it is
+    unmapped: a program saves the last place it stood, and the window manager
+    may still move it after framing it. Moves come as ConfigureNotify events
+    on the window and its frame, so none falls between two looks.
+
+        follower = e2e.Follower(desktop, window).follow()   # inputs after this
+        ...
+        left, top, right, bottom = follower.last_place()    # once it is unmapped
+    """
+
+    def __init__(self, desktop, window):
+        super().__init__(daemon=True)
+        self.trial, self.display, self.window = desktop.run, desktop.display, window
+        self.place = None
+        self._ready, self._gone, self._halt = threading.Event(), threading.Event(), threading.Event()
+        # Stopped before the display goes: Xlib ends the process when its server does.
+        desktop.on_close(self.stop)
+
+    def follow(self, ceiling=30.0):
+        """Starts following; returns once the first place is read."""
+        self.start()
+        if not self._ready.wait(ceiling) or self.place is None:
+            raise Failed(f"cannot follow window {hex(self.window)}")
+        return self
+
+    def last_place(self, ceiling=30.0):
+        """Where the window stood when it was unmapped."""
+        if not self._gone.wait(ceiling):
+            raise Failed(f"window {hex(self.window)} was never unmapped")
+        return self.place
+
+    def stop(self):
+        self._halt.set()
+        if self.is_alive():
+            self.join(timeout=5)
+
+    def run(self):
+        x = X(self.display)
+        frame = None
+
+        def where():
+            # The frame changes when the window manager reframes the window;
+            # selected first, read second: a move after the read is an event.
+            nonlocal frame
+            top = x.frame(self.window)
+            if top and top != frame:
+                frame = top
+                if frame != self.window:
+                    _x.XSelectInput(x.d, frame, _STRUCTURE_NOTIFY)
+                _x.XSync(x.d, 0)
+            return x.rect(frame) if frame else None
+
+        try:
+            _x.XSelectInput(x.d, self.window, _STRUCTURE_NOTIFY)
+            self.place = where()
+            self.trial.log("following", window=hex(self.window), outer=self.place)
+            self._ready.set()
+            fd, event = _x.XConnectionNumber(x.d), _XEvent()
+            while self.place is not None and not self._halt.is_set():
+                if not _x.XPending(x.d):
+                    select.select([fd], [], [], 0.1)
+                    continue
+                _x.XNextEvent(x.d, ctypes.byref(event))
+                if event.any.type in (_UNMAP_NOTIFY, _DESTROY_NOTIFY) and event.any.affected == self.window:
+                    self.trial.log("seen", window=hex(self.window), state="unmapped", outer=self.place)
+                    self._gone.set()
+                    return
+                now = where()
+                if now and now != self.place:
+                    self.place = now
+                    self.trial.log("moved", window=hex(self.window), outer=now)
+        finally:
+            self._ready.set()
+            x.close()
+
+
+def pixels(x, window, left, top, width, height):
+    """The rectangle's pixels as bytes (to tell one picture from another),
+    or None when the window is gone."""
+    image = _x.XGetImage(x.d, window, left, top, width, height, 0xFFFFFFFF, 2)
+    if not image:
+        return None
+    img = image.contents
+    try:
+        return ctypes.string_at(img.data, img.bytes_per_line * img.height)
+    finally:
+        _x.XFree(img.data)
+        _x.XFree(image)

@@ -13,10 +13,17 @@
 //                                   enabled or not, and tickets (not "Generating...")
 //                                   in the output area, HEAD the head of their first
 //                                   line; until the window is gone
-//   win_probe watch DURATION_MS     prints "watching", then sends WM_NULL every 20 ms
-//                                   until the window is gone or the time is up;
-//                                   prints the longest wait:
+//   win_probe watch DURATION_MS [CONTROL]
+//                                   prints "watching", then sends WM_NULL every 20 ms
+//                                   until the window is gone or the time is up, to
+//                                   the picker and, at the same moment, to the
+//                                   window titled CONTROL: "round P C" for each,
+//                                   the waits in ms (C is -1 without a control);
+//                                   then the longest wait:
 //                                   "answers max_ms=N samples=M gone=0|1"
+//   win_probe menu|nomenu MS        once a context menu is shown (menu) or none is
+//   win_probe idle TITLE            a plain idle window titled TITLE, until closed:
+//                                   the control a test asks beside the picker
 //   win_probe clipseq               the clipboard's sequence number
 //   win_probe clipboard SEQ MS      once the clipboard's sequence number is no
 //                                   longer SEQ: how many characters the output
@@ -52,9 +59,42 @@ HWND WaitForPicker(int timeoutMs) {
   return nullptr;
 }
 
+LRESULT CALLBACK IdleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+int RunIdleWindow(const char* title) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = IdleProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = "NumbradoIdleControl";
+  if (!RegisterClassA(&wc)) return 1;
+  HWND hwnd = CreateWindowA(wc.lpszClassName, title, WS_OVERLAPPEDWINDOW, 20, 20, 200, 80, nullptr,
+                            nullptr, wc.hInstance, nullptr);
+  if (!hwnd) return 1;
+  ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
+
+// How long hwnd takes to answer a sent message; -1 when it never does.
+double AnswerMs(HWND hwnd) {
+  const auto sent = Clock::now();
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result)) return -1;
+  return std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+}
+
 int Usage() {
   std::fputs("usage: win_probe find [MS] | rect ID | text ID | dump ID | length ID | states MS |\n"
-             "                 watch MS | clipseq | clipboard SEQ MS\n", stderr);
+             "                 watch MS [CONTROL] | idle TITLE | clipseq | clipboard SEQ MS |\n"
+             "                 menu MS | nomenu MS\n", stderr);
   return 2;
 }
 
@@ -72,6 +112,7 @@ int main(int argc, char** argv) {
     std::printf("%p\n", static_cast<void*>(hwnd));
     return 0;
   }
+  if (command == "idle" && argc > 2) return RunIdleWindow(argv[2]);
   if (command == "clipseq") {
     std::printf("%lu\n", static_cast<unsigned long>(GetClipboardSequenceNumber()));
     return 0;
@@ -180,6 +221,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "watch") {
+    HWND control = argc > 3 ? FindWindowA(nullptr, argv[3]) : nullptr;
+    if (argc > 3 && !control) {
+      std::fprintf(stderr, "win_probe: no window titled %s\n", argv[3]);
+      return 1;
+    }
     std::puts("watching");  // a test may wait for this before it acts
     std::fflush(stdout);
     const auto end = Clock::now() + std::chrono::milliseconds(arg);
@@ -191,15 +237,19 @@ int main(int argc, char** argv) {
         gone = true;
         break;
       }
-      const auto sent = Clock::now();
-      DWORD_PTR result = 0;
-      const LRESULT answered =
-          SendMessageTimeoutA(picker, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
-      const double waited = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
-      if (!answered && !IsWindow(picker)) {
+      // Both asked at the same moment: a slow moment of the machine slows both.
+      double controlMs = -1;
+      std::thread asked([&] {
+        if (control) controlMs = AnswerMs(control);
+      });
+      const double waited = AnswerMs(picker);
+      asked.join();
+      if (waited < 0 && !IsWindow(picker)) {
         gone = true;
         break;
       }
+      std::printf("round %.0f %.0f\n", waited, controlMs);
+      std::fflush(stdout);
       if (waited > worst) worst = waited;
       ++samples;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -207,6 +257,17 @@ int main(int argc, char** argv) {
     std::printf("answers max_ms=%.0f samples=%d gone=%d\n", worst, samples, gone ? 1 : 0);
     std::fflush(stdout);
     return 0;
+  }
+  if (command == "menu" || command == "nomenu") {
+    // A context menu shown (or none): Windows' menu window class, visible.
+    const bool wanted = command == "menu";
+    const auto end = Clock::now() + std::chrono::milliseconds(arg > 0 ? arg : 30000);
+    while (Clock::now() < end) {
+      HWND menu = FindWindowA("#32768", nullptr);
+      if ((menu && IsWindowVisible(menu)) == wanted) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 1;
   }
   return Usage();
 }

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Numbrado.exe under Wine, framed by openbox on Xvfb, with real X input:
+while 100,000 tickets still go into the output area, Select All and Copy, by
+the keys (Ctrl+A, Ctrl+C) and by the output area's context menu (Select All,
+Copy), put all 100,000 tickets on the clipboard, as another process reads
+it, byte for byte what numbrado-cli.exe draws from the same seed. Each copy
+must have come while the fill was still going: a try whose fill was over
+first proves nothing and is made again. Each menu key goes once the menu is
+seen shown; the clipboard is read once its owner has put something there.
+
+usage: copy_during_fill_e2e.py NUMBRADO_EXE WIN_PROBE_EXE NUMBRADO_CLI_EXE
+"""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import e2e  # noqa: E402
+
+exe, probe, cli = (os.path.realpath(path) for path in sys.argv[1:4])
+KEY = r"HKCU\Software\Quillmoor\Numbrado"
+TICKETS = 100000
+OUTPUT, SEED = 1001, 1006
+# "Generating..." and a little more: the fill has begun.
+BEGUN = len("Generating...") + 1
+
+
+class Copier:
+    def __init__(self, run, desktop):
+        self.run, self.desktop = run, desktop
+        self.wine = e2e.Wine(desktop)
+
+    def probe(self, *args):
+        status, out = self.wine.call(probe, *args)
+        if status != 0:
+            raise e2e.Failed(f"win_probe {' '.join(map(str, args))} said {status}")
+        return out.strip()
+
+    def shown(self):
+        return int(self.probe("length", OUTPUT) or 0)
+
+    def attempt(self, how):
+        """One try: "whole", "over" (the fill ended before the copy) or "fault"."""
+        self.wine.reg_dword(KEY, "Polls", TICKETS)
+        self.wine.reg_dword(KEY, "Lottery", 0)
+        program = self.wine.start(exe)
+        window = self.desktop.wait_window("^Sortilex$", program, 60)
+        seed = self.probe("text", SEED)
+        x, y, w, h = (int(v) for v in self.probe("rect", OUTPUT).split())
+        self.desktop.activate(window)
+        e2e.wait_until("the fill begins", lambda: self.shown() >= BEGUN, 60, 0.02)
+        sequence = self.probe("clipseq")
+        self.desktop.click(x + w // 2, y + h // 2)
+        if how == "keys":
+            self.desktop.key("ctrl+a", "ctrl+c")
+        else:
+            for entry in ("a", "c"):  # Select &All, then &Copy
+                self.desktop.xdotool("click", 3)
+                self.probe("menu", 30000)
+                self.run.log("seen", state="context menu shown")
+                self.desktop.key(entry)
+                self.probe("nomenu", 30000)
+        status, copied, said = self.wine.call_bytes(probe, "clipboard", sequence, 60000, ceiling=120)
+        program.kill()
+        if status != 0:
+            self.run.check(False, f"{how}: the copy reached the clipboard")
+            return "fault"
+        at = re.search(rb"shown=(\d+)", said)
+        at = int(at.group(1)) if at else 0
+        _, expected, _ = self.wine.call_bytes(cli, "draw", "--lottery", 0, "--generator", "recommended",
+                                              "--seed", seed, "--tickets", TICKETS, "--quiet", ceiling=300)
+        self.run.log("copied", case=how, lines=copied.count(b"\r\n"), bytes=len(copied),
+                     shown_at_copy=at, whole=len(expected))
+        if at >= len(expected):
+            return "over"
+        whole = copied.count(b"\r\n") == TICKETS and copied == expected
+        self.run.check(whole, f"{how}: the clipboard holds the whole batch, copied while the fill went on")
+        return "whole" if whole else "fault"
+
+
+def body(run):
+    with e2e.Desktop(run) as desktop:
+        copier = Copier(run, desktop)
+        for how in ("keys", "menu"):
+            for attempt in (1, 2, 3):
+                outcome = copier.attempt(how)
+                if outcome != "over":
+                    break
+                run.log("again", case=how, attempt=attempt, why="the fill was over before the copy")
+            else:
+                run.check(False, f"{how}: a copy came while the fill went on")
+
+
+e2e.main("wine_copy_during_fill", body)
