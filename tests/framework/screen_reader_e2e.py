@@ -1,23 +1,27 @@
+#!/usr/bin/env python3
 """What a screen reader reads of the picker, through AT-SPI, as Orca would.
 
-Runs inside a D-Bus session of its own on a virtual display (see
-screen_reader_e2e.sh). The program starts with 5 tickets of lottery 3; the
-output area must be a read-only text named by its label, whose text, lines,
-caret, selection and character extents are the ones shown, and whose
-changes ("Generating...", each new batch) arrive as events. The lists are
-named by their labels and hold their choice as their text. The tickets read
-back are compared with numbrado-cli's for the seed the Seed field shows.
+The real program on a desktop of its own (Xvfb, openbox) with a D-Bus
+session of its own, where AT-SPI's bus and registry start. The program
+starts with 5 tickets of lottery 3; the output area must be a read-only text
+named by its label, whose text, lines, caret, selection and character
+extents are the ones shown, and whose changes ("Generating...", each new
+batch) arrive as events. The lists are named by their labels and hold their
+choice as their text. The tickets read back are compared with
+numbrado-cli's for the seed the Seed field shows.
 
-usage: screen_reader_e2e.py NUMBRADO NUMBRADO_CLI
+usage: screen_reader_e2e.py NUMBRADO NUMBRADO_CLI  (a Python with AT-SPI's bindings)
 """
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from atspi_probe import Atspi, check, failures, find, primary_selection, start, text_of, wait_for  # noqa: E402
+import atspi_probe as probe  # noqa: E402
+import e2e  # noqa: E402
+from atspi_probe import find, text_of, wait_for  # noqa: E402
 
-exe, cli = sys.argv[1], sys.argv[2]
+exe, cli = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
 
 
 def cli_tickets(seed, tickets, lottery):
@@ -26,27 +30,29 @@ def cli_tickets(seed, tickets, lottery):
                           check=True, capture_output=True).stdout.decode("latin-1")
 
 
-lotteries = subprocess.run([cli, "lotteries"], check=True, capture_output=True).stdout.decode()
-lottery3 = lotteries.splitlines()[3].split("\t", 3)[3]
+def read(run, desktop):
+    Atspi = probe.Atspi
+    lotteries = subprocess.run([cli, "lotteries"], check=True, capture_output=True).stdout.decode()
+    lottery3 = lotteries.splitlines()[3].split("\t", 3)[3]
+    _, dialog = probe.start(desktop, exe, "[General]\nLottery=3\nPolls=5\n")
 
-program, dialog = start(exe, "[General]\nLottery=3\nPolls=5\n")
-try:
     output = find(dialog, "text", "Your Winning Numbers")
     seed = text_of(find(dialog, "text", "Seed"))
     shown = text_of(output)
     expected = cli_tickets(seed, 5, 3)
-    check(shown == expected, f"the output reads the 5 tickets of seed {seed}: {shown!r}")
+    run.check(shown == expected, "the output reads the 5 tickets of the seed", seed=seed, shown=shown)
     states = output.get_state_set()
-    check(states.contains(Atspi.StateType.MULTI_LINE) and states.contains(Atspi.StateType.READ_ONLY)
-          and not states.contains(Atspi.StateType.EDITABLE), "the output is a read-only multi-line text")
+    run.check(states.contains(Atspi.StateType.MULTI_LINE) and states.contains(Atspi.StateType.READ_ONLY)
+              and not states.contains(Atspi.StateType.EDITABLE), "the output is a read-only multi-line text")
 
     text = output.get_text_iface()
     first_line = expected.split("\r\n")[0] + "\r\n"
     line = text.get_text_at_offset(3, Atspi.TextBoundaryType.LINE_START)
-    check((line.content, line.start_offset, line.end_offset) == (first_line, 0, len(first_line)),
-          f"the line at offset 3 is the first ticket: {line.content!r}")
+    run.check((line.content, line.start_offset, line.end_offset) == (first_line, 0, len(first_line)),
+              "the line at offset 3 is the first ticket", line=line.content)
     line = text.get_text_after_offset(3, Atspi.TextBoundaryType.LINE_START)
-    check(line.content == expected.split("\r\n")[1] + "\r\n", "the next line is the second ticket")
+    run.check(line.content == expected.split("\r\n")[1] + "\r\n", "the next line is the second ticket",
+              line=line.content)
 
     # Where the characters are: inside the output, left to right, and found again by point.
     area = output.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
@@ -54,11 +60,12 @@ try:
     second = text.get_character_extents(1, Atspi.CoordType.SCREEN)
     inside = (area.x <= first.x < area.x + area.width and area.y <= first.y < area.y + area.height
               and first.width > 0 and first.height > 0)
-    check(inside and second.x >= first.x + first.width - 1 and second.y == first.y,
-          f"character extents lie in the output, in order: {first.x},{first.y} {first.width}x{first.height}")
+    run.check(inside and second.x >= first.x + first.width - 1 and second.y == first.y,
+              "character extents lie in the output, in order",
+              first=(first.x, first.y, first.width, first.height), second=(second.x, second.y))
     at = text.get_offset_at_point(first.x + first.width // 2, first.y + first.height // 2,
                                   Atspi.CoordType.SCREEN)
-    check(at == 0, f"the point of the first character gives offset 0 (got {at})")
+    run.check(at == 0, "the point of the first character gives offset 0", offset=at)
 
     # Events: caret, selection and text changes.
     events = []
@@ -66,29 +73,29 @@ try:
     for kind in ("object:text-caret-moved", "object:text-selection-changed", "object:text-changed"):
         listener.register(kind)
 
-    check(text.set_caret_offset(len(first_line)), "the caret can be set")
-    check(wait_for(lambda: any(t == "object:text-caret-moved" and d1 == len(first_line)
-                               for t, d1, _, _ in events), 10),
-          "moving the caret is announced")
-    check(text.get_caret_offset() == len(first_line), "the caret is where it was put")
+    run.check(text.set_caret_offset(len(first_line)), "the caret can be set")
+    run.check(wait_for(lambda: any(t == "object:text-caret-moved" and d1 == len(first_line)
+                                   for t, d1, _, _ in events), 10),
+              "moving the caret is announced")
+    run.check(text.get_caret_offset() == len(first_line), "the caret is where it was put")
 
-    check(text.add_selection(0, len(first_line)), "a selection can be made")
-    check(wait_for(lambda: any(t == "object:text-selection-changed" for t, _, _, _ in events), 10),
-          "selecting is announced")
+    run.check(text.add_selection(0, len(first_line)), "a selection can be made")
+    run.check(wait_for(lambda: any(t == "object:text-selection-changed" for t, _, _, _ in events), 10),
+              "selecting is announced")
     selection = text.get_selection(0)
-    check((selection.start_offset, selection.end_offset) == (0, len(first_line)),
-          "the selection is the first ticket")
-    check(primary_selection() == first_line, "the selection is the X11 primary selection")
+    run.check((selection.start_offset, selection.end_offset) == (0, len(first_line)),
+              "the selection is the first ticket")
+    run.check(probe.primary_selection(desktop) == first_line, "the selection is the X11 primary selection")
 
     # The lists: named by their labels, their choice as their text.
     lottery = find(dialog, "combo box", "Lottery")
     algorithm = find(dialog, "combo box", "Algorithm")
-    check(lottery is not None and algorithm is not None, "the lists are named Lottery and Algorithm")
+    run.check(lottery is not None and algorithm is not None, "the lists are named Lottery and Algorithm")
     if lottery is not None:
-        check(text_of(lottery) == lottery3, f"the Lottery list holds its choice: {text_of(lottery)!r}")
+        run.check(text_of(lottery) == lottery3, "the Lottery list holds its choice", text=text_of(lottery))
     if algorithm is not None:
-        check(text_of(algorithm) == "Numerical Recipes Recommended",
-              f"the Algorithm list holds its choice: {text_of(algorithm)!r}")
+        run.check(text_of(algorithm) == "Numerical Recipes Recommended", "the Algorithm list holds its choice",
+                  text=text_of(algorithm))
 
     # A busy batch through the buttons a screen reader user presses:
     # "Generating..." is read, then the new batch.
@@ -104,14 +111,19 @@ try:
     def inserted(content):
         return any(t == "object:text-changed:insert" and d == content for t, _, _, d in events)
 
-    check(wait_for(lambda: inserted(batch), 60), "the new batch is announced whole")
-    check(inserted("Generating..."), "\"Generating...\" is announced")
+    run.check(wait_for(lambda: inserted(batch), 60), "the new batch is announced whole")
+    run.check(inserted("Generating..."), "\"Generating...\" is announced")
     order = [d for t, _, _, d in events if t == "object:text-changed:insert"]
-    check(order.index("Generating...") < order.index(batch) if inserted("Generating...") else False,
-          "\"Generating...\" comes before the batch")
-    check(text_of(output) == batch, "the output reads the 300 tickets of the seed")
-finally:
-    program.terminate()
-    program.wait(timeout=30)
+    run.check(order.index("Generating...") < order.index(batch) if inserted("Generating...") else False,
+              "\"Generating...\" comes before the batch")
+    run.check(text_of(output) == batch, "the output reads the 300 tickets of the seed")
 
-sys.exit(1 if failures else 0)
+
+def body(run):
+    probe.needs_atspi()
+    with e2e.Desktop(run) as desktop:
+        desktop.session_bus()
+        read(run, desktop)
+
+
+e2e.main("screen_reader_end_to_end", body)

@@ -1,28 +1,34 @@
 """Reading a program through AT-SPI, as a screen reader does, for the
-end-to-end tests: start it with Qt's AT-SPI bridge on, find its widgets by
-role and name, wait on states while AT-SPI's events run. Needs a session
-D-Bus (the tests run under dbus-run-session) and a display."""
+end-to-end tests over e2e: start it with Qt's AT-SPI bridge on, find its
+widgets by role and name, wait on states while AT-SPI's events run.
+
+    probe.needs_atspi()                  # before the desktop: skipped (77) without it
+    with e2e.Desktop(run) as desktop:
+        desktop.session_bus()            # before the first AT-SPI call
+        program, dialog = probe.start(desktop, exe, "[General]\\nPolls=5\\n")
+"""
 import os
 import subprocess
-import sys
 import time
 import warnings
 
-import gi
+import e2e
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402,F401
+try:
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, GLib  # noqa: E402
+except (ImportError, ValueError):
+    Atspi = GLib = None
 
 warnings.simplefilter("ignore", DeprecationWarning)  # the calls Qt's bridge answers are the old ones
 
-failures = []
 
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
+def needs_atspi():
+    e2e.needs("xclip")
+    if Atspi is None:
+        raise e2e.Skipped("AT-SPI's Python bindings are not installed")
 
 
 def wait_for(condition, seconds):
@@ -54,32 +60,35 @@ def text_of(node):
     return text.get_text(0, text.get_character_count()) if text else None
 
 
-def start(exe, profile):
-    """Starts exe with `profile` as its INI text; gives the process and its
-    dialog once the output area is there to read."""
-    folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "Quillmoor")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "numbrado.ini"), "w") as f:
+def start(desktop, exe, profile):
+    """Starts exe on the desktop with `profile` as its INI text, in a config
+    folder of its own; gives the program and its dialog once the output area
+    is there to read."""
+    config = os.path.join(desktop.work, "config")
+    os.makedirs(os.path.join(config, "Quillmoor"), exist_ok=True)
+    with open(os.path.join(config, "Quillmoor", "numbrado.ini"), "w") as f:
         f.write(profile)
-    program = subprocess.Popen([exe], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    desktop = Atspi.get_desktop(0)
+    program = desktop.start([exe], env={"XDG_CONFIG_HOME": config, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    root = Atspi.get_desktop(0)
     found = {}
 
     def shown():
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
+        if not program.alive():
+            raise e2e.Failed("the program ended before AT-SPI read its dialog")
+        for i in range(root.get_child_count()):
+            app = root.get_child_at_index(i)
             if app is not None and app.get_name() == "numbrado":
                 found["dialog"] = find(app, "dialog", "Sortilex")
         dialog = found.get("dialog")
         return dialog is not None and find(dialog, "text", "Your Winning Numbers") is not None
 
     if not wait_for(shown, 30):
-        program.kill()
-        print("FAIL the program never showed its dialog to AT-SPI")
-        sys.exit(1)
+        raise e2e.Failed("the program never showed its dialog to AT-SPI")
+    desktop.run.log("seen", through="AT-SPI", dialog="Sortilex")
     return program, found["dialog"]
 
 
-def primary_selection():
-    out = subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True, timeout=10)
+def primary_selection(desktop):
+    out = subprocess.run(["xclip", "-o", "-selection", "primary"], env=desktop.env, capture_output=True,
+                         timeout=10)
     return out.stdout.decode("latin-1")
