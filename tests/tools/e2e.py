@@ -589,8 +589,11 @@ class Wine:
         if os.path.exists("/usr/share/wine/fonts/sserife.fon"):
             os.makedirs(fonts, exist_ok=True)
             shutil.copy("/usr/share/wine/fonts/sserife.fon", fonts)
-        # One wineserver for the whole run, so each program starts in a blink.
+        # One wineserver and Wine's own services for the whole run, so each
+        # program starts in a blink. Started here, with no pipes: started by
+        # a call whose output is read, they would hold its pipe open.
         self._quiet(["wineserver", "-p"], 60)
+        self._quiet(["wine", "cmd.exe", "/c", "exit"], 120)
         self.run.log("wine", prefix=self.prefix)
 
     def _quiet(self, argv, ceiling):
