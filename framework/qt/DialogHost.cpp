@@ -268,46 +268,102 @@ void DialogHost::MoveOuter(int x, int y, int width, int height) {
   // Before the window manager has framed the window its frame is unknown: a
   // plain move (centring, the shift below it) keeps the client size that the
   // template gave; a new size is an outer size, frame included.
-  const QRect outer = frameGeometry();
+  const QRect outer = OuterRectNow();
   if (outer.width() != width || outer.height() != height)
     wanted.outerSize = QSize(width, height);
-  if (!isVisible() || placement_) placement_ = wanted;  // asserted again once framed
+  if (!isVisible() || placement_) {  // asserted again once framed
+    placement_ = wanted;
+    placementMet_ = false;
+  }
   Apply(wanted);
 }
 
+QRect DialogHost::OuterRectNow() const {
+  if (placement_ && !placementMet_) return WantedRect(*placement_);
+  if (const std::optional<ServerFrame> server = isVisible() ? ReadServerFrame(this) : std::nullopt) {
+    if (server->extents) extents_ = server->extents;
+    if (const std::optional<QRect> outer = FramedRect(*server)) {
+      lastOuter_ = outer;
+      return *outer;
+    }
+  }
+  // Halfway through a change the window manager makes: as it last stood.
+  return lastOuter_.value_or(frameGeometry());
+}
+
+QRect DialogHost::WantedRect(const Placement& wanted) const {
+  if (wanted.outerSize) return QRect(wanted.position, *wanted.outerSize);
+  return QRect(wanted.position, size().grownBy(extents_.value_or(QMargins())));
+}
+
 void DialogHost::Apply(const Placement& wanted) {
+  if (!isVisible()) {
+    const QMargins margins = extents_.value_or(QMargins());
+    if (wanted.outerSize) {
+      const QSize client(qMax(0, wanted.outerSize->width() - margins.left() - margins.right()),
+                         qMax(0, wanted.outerSize->height() - margins.top() - margins.bottom()));
+      const QSize old = size();
+      // A fixed frame stops the user, not the program (as on Win32).
+      if (resizable_)
+        resize(client);
+      else
+        setFixedSize(client);
+      if (size() != old && built_) NotifySize();
+    }
+    if (!testAttribute(Qt::WA_WState_Created)) {
+      // The position is the frame's corner (north-west gravity), wherever
+      // the window manager's frame turns out to be.
+      move(wanted.position);
+    } else if (extents_) {
+      // Made already, with no frame yet for Qt's move() to add: the client
+      // goes inside the frame the window manager said it will have.
+      setGeometry(QRect(wanted.position + QPoint(margins.left(), margins.top()), size()));
+    } else if (QWindow* window = windowHandle()) {
+      window->setFramePosition(wanted.position);
+    }
+    return;
+  }
+  // Shown: the client's own rectangle is asked for, worked out from the
+  // frame the window manager says it has now. Qt's move() would add Qt's
+  // idea of the frame, which can be one from halfway through framing.
+  const std::optional<ServerFrame> server = ReadServerFrame(this);
+  if (server && server->extents) extents_ = server->extents;
+  // Halfway through framing, the client's place says nothing of the
+  // frame's: a placement still asserted waits for the next look.
+  if (placement_ && server && server->frame && !FramedRect(*server)) return;
+  const QMargins margins = extents_.value_or(QMargins());
+  const QSize client =
+      wanted.outerSize
+          ? QSize(qMax(0, wanted.outerSize->width() - margins.left() - margins.right()),
+                  qMax(0, wanted.outerSize->height() - margins.top() - margins.bottom()))
+          : size();
   // Qt sends nothing for a place it believes the window already has: when a
   // window manager has set aside an earlier request, Qt first learns where
   // the window is.
-  if (const std::optional<QRect> client = numbrado::qt::ServerClientRect(this);
-      client && *client != geometry())
-    setGeometry(*client);
-  if (wanted.outerSize) {
-    const QMargins margins = isVisible() ? FrameMargins() : QMargins();
-    const QSize client(qMax(0, wanted.outerSize->width() - margins.left() - margins.right()),
-                       qMax(0, wanted.outerSize->height() - margins.top() - margins.bottom()));
-    const QSize old = size();
-    // A fixed frame stops the user, not the program (as on Win32).
-    if (resizable_)
-      resize(client);
-    else
-      setFixedSize(client);
-    if (!isVisible() && size() != old && built_) NotifySize();
-  }
-  move(wanted.position);  // a window's position is its frame's
+  if (server && server->client != geometry()) setGeometry(server->client);
+  if (!resizable_) setFixedSize(client);
+  setGeometry(QRect(wanted.position + QPoint(margins.left(), margins.top()), client));
 }
 
 void DialogHost::CheckPlacement() {
   if (!placement_ || !isVisible() || isMaximized() || isMinimized()) return SettlePlacement();
-  if (FrameMargins().isNull()) {
-    // No window manager, or not yet: nothing to correct so far.
+  const std::optional<ServerFrame> server = ReadServerFrame(this);
+  if (server && server->extents) extents_ = server->extents;
+  const std::optional<QRect> outer =
+      server && server->frame ? FramedRect(*server) : std::optional<QRect>();
+  if (!outer) {
+    // No window manager, or it has not framed the window yet, or is still
+    // at it: nothing to correct so far.
     if (shownAt_.elapsed() > kFrameWaitMs) SettlePlacement();
     return;
   }
+  lastOuter_ = outer;
   if (!framedAt_.isValid()) framedAt_.start();
+  const bool placed = Placed(*placement_, *outer);
+  if (placed) placementMet_ = true;
   if (framedAt_.elapsed() > kSettleMs || placementTries_ >= kMaxPlacementTries)
     return SettlePlacement();
-  if (!Placed(*placement_)) {
+  if (!placed) {
     ++placementTries_;
     QTimer::singleShot(0, this, [this] {
       if (placement_) Apply(*placement_);
@@ -320,23 +376,8 @@ void DialogHost::SettlePlacement() {
   placementCheck_.stop();
 }
 
-bool DialogHost::Placed(const Placement& wanted) const {
-  const QRect outer = numbrado::qt::OuterRect(this);
+bool DialogHost::Placed(const Placement& wanted, const QRect& outer) const {
   return outer.topLeft() == wanted.position && (!wanted.outerSize || outer.size() == *wanted.outerSize);
-}
-
-QMargins DialogHost::FrameMargins() const {
-  // What the window manager says its frame takes (_NET_FRAME_EXTENTS), not
-  // frame geometry less client geometry: those two are updated at different
-  // moments, and their difference can be anything in between.
-  const QWindow* window = windowHandle();
-  if (!window) return {};
-  const QMargins margins = window->frameMargins();
-  auto sane = [](int side) { return side >= 0 && side <= 200; };
-  if (!sane(margins.left()) || !sane(margins.top()) || !sane(margins.right()) ||
-      !sane(margins.bottom()))
-    return {};
-  return margins;
 }
 
 int DialogHost::RunModal() {
@@ -348,6 +389,15 @@ int DialogHost::RunModal() {
         widget->setFocus(Qt::OtherFocusReason);
         break;
       }
+    }
+  }
+  // Sized and placed for the frame it will get, the window is framed where
+  // the program put it from the first: no window that grows or moves once
+  // shown, nor one closed meanwhile that saves where it stood meanwhile.
+  if (placement_) {
+    if (const std::optional<QMargins> extents = RequestFrameExtents(this, kExtentsWait)) {
+      extents_ = extents;
+      Apply(*placement_);
     }
   }
   return exec();

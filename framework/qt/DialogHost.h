@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -33,9 +34,31 @@ QWidget* WidgetOf(void* hWnd);
 // The handle of the whole desktop.
 void* DesktopHandle();
 
-// Where the window system has a shown top-level window's client area, when
-// it can be asked (X11); Qt's own idea can be stale (see QtWnd.cpp).
-std::optional<QRect> ServerClientRect(const QWidget* window);
+// A top-level window as the X server has it, every part read at one go.
+// Qt's own idea can be stale (see QtWnd.cpp).
+inline constexpr int kNorthWestGravity = 1, kNorthGravity = 2, kNorthEastGravity = 3,
+                     kWestGravity = 4, kCenterGravity = 5, kEastGravity = 6,
+                     kSouthWestGravity = 7, kSouthGravity = 8, kSouthEastGravity = 9,
+                     kStaticGravity = 10;
+struct ServerFrame {
+  QRect client;                     // the client area, on the root window
+  std::optional<QRect> frame;       // the root's child holding it, once reparented
+  std::optional<QMargins> extents;  // _NET_FRAME_EXTENTS, once the window manager set them
+  bool extentsPromised = false;     // the window manager sets them (_NET_SUPPORTED)
+  int gravity = kNorthWestGravity;  // WM_NORMAL_HINTS
+};
+// None off X11, or for a window not created.
+std::optional<ServerFrame> ReadServerFrame(const QWidget* window);
+// Where the window's frame stands, or will once framed: none while the
+// window manager is in the middle of framing or resizing it.
+std::optional<QRect> FramedRect(const ServerFrame& server);
+// Asks the window manager, before the window is shown, what frame it will
+// give it (_NET_REQUEST_FRAME_EXTENTS), so that it can be sized and placed
+// right from the start. Makes the native window. None off X11, from a
+// window manager that does not answer such requests, or past the ceiling.
+std::optional<QMargins> RequestFrameExtents(QWidget* window, std::chrono::milliseconds ceiling);
+// FramedRect of a shown window, when the server can be asked.
+std::optional<QRect> ServerOuterRect(const QWidget* window);
 // A top-level window's outer rectangle, frame included, as it stands.
 QRect OuterRect(const QWidget* window);
 
@@ -53,9 +76,14 @@ class DialogHost : public QDialog {
   QMenu* SystemMenu() const { return systemMenu_; }
 
   // A top-level MoveWindow: outer rectangle in screen coordinates. The frame
-  // is not known before the window manager has framed the window, so the
-  // rectangle is applied again once its margins are known.
+  // is not known before the window manager says what it will be (it is
+  // asked before the window is shown), and a window manager places a new
+  // window in its own time, so the rectangle is asserted again once framed.
   void MoveOuter(int x, int y, int width, int height);
+  // The outer rectangle GetWindowRect gives: the program's own placement
+  // until the window manager has carried it out (as MoveWindow's is at
+  // once on Win32), then the frame as the server has it.
+  QRect OuterRectNow() const;
   // Runs the owner's OnInitDialog and the modal loop.
   int RunModal();
   void End(int result);
@@ -80,7 +108,6 @@ class DialogHost : public QDialog {
  private:
   void Build(const numbrado::res::DialogTemplate& tmpl);
   void FitFont(const numbrado::res::DialogTemplate& tmpl);
-  QMargins FrameMargins() const;
   void NotifySize();
 
   CDialog& owner_;
@@ -99,7 +126,8 @@ class DialogHost : public QDialog {
     std::optional<QSize> outerSize;
   };
   void Apply(const Placement& wanted);
-  bool Placed(const Placement& wanted) const;
+  bool Placed(const Placement& wanted, const QRect& outer) const;
+  QRect WantedRect(const Placement& wanted) const;
   void CheckPlacement();
   void SettlePlacement();
   // How long a shown window waits to be framed, and how long after that the
@@ -107,7 +135,14 @@ class DialogHost : public QDialog {
   static constexpr qint64 kFrameWaitMs = 10000;
   static constexpr qint64 kSettleMs = 1500;
   static constexpr int kMaxPlacementTries = 4;
+  // How long a window about to be shown waits to hear of its frame.
+  static constexpr std::chrono::milliseconds kExtentsWait{250};
   std::optional<Placement> placement_;
+  bool placementMet_ = false;  // the frame has stood where the program put it
+  // What the server last said: the frame when it was last seen whole, and
+  // the window manager's extents.
+  mutable std::optional<QRect> lastOuter_;
+  mutable std::optional<QMargins> extents_;
   QElapsedTimer shownAt_;
   QElapsedTimer framedAt_;
   // A frame's arrival sends the widget no event: it is looked for.
