@@ -166,8 +166,38 @@ class _XClientMessage(ctypes.Structure):
                 ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
 
 
+class _XIdsEvent(ctypes.Structure):
+    # Three XIDs after the head, their meaning by type: CreateNotify (parent,
+    # window), ReparentNotify (event, window, parent), MapNotify, UnmapNotify
+    # and DestroyNotify (event, window), PropertyNotify (window, atom, time).
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("a", XID), ("b", XID), ("c", XID)]
+
+
+class _XConfigureEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", XID), ("window", XID), ("x", ctypes.c_int),
+                ("y", ctypes.c_int)]
+
+
+class _XKeyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", XID), ("root", XID), ("subwindow", XID),
+                ("time", ctypes.c_ulong), ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("x_root", ctypes.c_int), ("y_root", ctypes.c_int), ("state", ctypes.c_uint),
+                ("keycode", ctypes.c_uint), ("same_screen", ctypes.c_int)]
+
+
+class _XFocusEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", XID), ("mode", ctypes.c_int),
+                ("detail", ctypes.c_int)]
+
+
 class _XEvent(ctypes.Union):
-    _fields_ = [("any", _XAnyEvent), ("client", _XClientMessage), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("any", _XAnyEvent), ("client", _XClientMessage), ("ids", _XIdsEvent),
+                ("configure", _XConfigureEvent), ("key", _XKeyEvent), ("focus", _XFocusEvent),
+                ("pad", ctypes.c_long * 24)]
 
 
 def _proto(name, restype, *argtypes):
@@ -191,6 +221,8 @@ _proto("XNextEvent", _I, _P, ctypes.POINTER(_XEvent))
 _proto("XConnectionNumber", _I, _P)
 _proto("XSelectInput", _I, _P, XID, ctypes.c_long)
 _proto("XSendEvent", _I, _P, XID, _I, ctypes.c_long, ctypes.POINTER(_XEvent))
+_proto("XStringToKeysym", XID, ctypes.c_char_p)
+_proto("XKeysymToKeycode", ctypes.c_ubyte, _P, XID)
 _proto("XGetWindowAttributes", _I, _P, XID, ctypes.POINTER(_XWindowAttributes))
 _proto("XQueryTree", _I, _P, XID, _pX, _pX, ctypes.POINTER(ctypes.c_void_p), _pU)
 _proto("XGetGeometry", _I, _P, XID, _pX, _pI, _pI, _pU, _pU, _pU, _pU)
@@ -204,7 +236,10 @@ _ignore_errors = ctypes.CFUNCTYPE(_I, _P, _P)(lambda display, event: 0)
 _x.XSetErrorHandler(_ignore_errors)
 
 _CLIENT_MESSAGE, _UNMAP_NOTIFY, _DESTROY_NOTIFY = 33, 18, 17
-_STRUCTURE_NOTIFY, _SUBSTRUCTURE_NOTIFY = 1 << 17, 1 << 19
+_KEY_PRESS, _KEY_RELEASE, _FOCUS_IN = 2, 3, 9
+_CREATE_NOTIFY, _MAP_NOTIFY, _REPARENT_NOTIFY, _CONFIGURE_NOTIFY, _PROPERTY_NOTIFY = 16, 19, 21, 22, 28
+_STRUCTURE_NOTIFY, _SUBSTRUCTURE_NOTIFY, _PROPERTY_CHANGE = 1 << 17, 1 << 19, 1 << 22
+MODIFIERS = {"shift": 1 << 0, "ctrl": 1 << 2, "alt": 1 << 3}
 _IS_VIEWABLE = 2
 
 
@@ -316,6 +351,36 @@ class X:
         left, top = at_x.value - border.value, at_y.value - border.value
         return (left, top, left + w.value + 2 * border.value, top + h.value + 2 * border.value)
 
+    def corner(self, window):
+        """The window's top-left corner in its parent, its border included."""
+        root, x, y = XID(), ctypes.c_int(), ctypes.c_int()
+        w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        if not _x.XGetGeometry(self.d, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                               ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth)):
+            return None
+        return (x.value, y.value)
+
+    def send_focus(self, window):
+        """A FocusIn sent to the window as the server delivers one (to the
+        client that made it): for a window that cannot take real input yet."""
+        event = _XEvent()
+        event.focus.type, event.focus.window = _FOCUS_IN, window
+        event.focus.mode, event.focus.detail = 0, 3  # NotifyNormal, NotifyNonlinear
+        _x.XSendEvent(self.d, window, 0, 0, ctypes.byref(event))
+        _x.XFlush(self.d)
+
+    def send_key(self, window, keys):
+        """keys ("alt+c") pressed and released, sent to the window likewise."""
+        *modifiers, key = keys.split("+")
+        keycode = _x.XKeysymToKeycode(self.d, _x.XStringToKeysym(key.encode()))
+        for kind in (_KEY_PRESS, _KEY_RELEASE):
+            event = _XEvent()
+            k = event.key
+            k.type, k.window, k.root, k.keycode, k.same_screen = kind, window, self.root, keycode, 1
+            k.state = sum(MODIFIERS[m.lower()] for m in modifiers)
+            _x.XSendEvent(self.d, window, 0, 0, ctypes.byref(event))
+        _x.XFlush(self.d)
+
     def outer(self, window):
         """Where the window stands, its frame included."""
         frame = self.frame(window)
@@ -395,6 +460,8 @@ class Desktop:
         self.env = dict(os.environ)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.x = None
+        # openbox's process, for a test to hold still (SIGSTOP) and let go.
+        self.window_manager = None
         for attempt in range(1, tries + 1):
             try:
                 self._start(screen, window_manager)
@@ -438,6 +505,7 @@ class Desktop:
             openbox = subprocess.Popen(["openbox"], env=self.env, stdin=subprocess.DEVNULL, stdout=wm_log,
                                        stderr=wm_log, start_new_session=True)
             self._processes.append(openbox)
+            self.window_manager = openbox
             deadline = time.monotonic() + 30
             # The window manager is there once it has claimed the root window.
             while self.x.property(self.x.root, "_NET_SUPPORTING_WM_CHECK") is None:
@@ -516,6 +584,34 @@ class Desktop:
             env["XDG_RUNTIME_DIR"] = runtime
             env["DISPLAY"] = self.display
         self.run.log("session_bus", address=address.decode().strip())
+
+    # -- the window manager held still
+
+    def hold_window_manager(self):
+        """openbox held still (SIGSTOP), at a moment it does not hold the
+        server: it grabs it while it frames or unframes a window, and held
+        then, every other client would wait on it for good. When the server
+        does not answer another connection soon, openbox goes on, and is held
+        again a little later."""
+        wm = self.window_manager
+        patience = 0.2
+        while True:
+            os.kill(wm.pid, signal.SIGSTOP)
+            answered = threading.Event()
+            probe = threading.Thread(target=lambda: (_x.XSync(self.x.d, 0), answered.set()), daemon=True)
+            probe.start()
+            if answered.wait(patience):
+                probe.join()
+                return
+            os.kill(wm.pid, signal.SIGCONT)
+            if not answered.wait(60):
+                raise Failed("the X server never answered")
+            probe.join()
+            self.run.log("window_manager_held", again=True, why="it held the server")
+            patience *= 2
+
+    def let_go_window_manager(self):
+        os.kill(self.window_manager.pid, signal.SIGCONT)
 
     # -- programs and windows
 
@@ -849,6 +945,113 @@ class Follower(threading.Thread):
         finally:
             self._ready.set()
             x.close()
+
+
+# ---------------------------------------------------------------- a window's story
+
+class Story:
+    """What happens to the next window named `title` from the moment it is
+    made: "created", "reparented", "extents" (_NET_FRAME_EXTENTS), "mapped",
+    "unmapped", "destroyed", in the order seen (`seen`), and each place its
+    frame's corner stood while it was shown (`stood`). Events, not looks, so
+    no step falls between two; the caller turns the crank with step(), and
+    can act between any two events. A connection of its own: close() ends
+    every selection it made.
+
+        with e2e.Story(desktop, "Sortilex") as story:
+            program = desktop.start([exe])
+            while "mapped" not in story.seen:
+                story.step()
+    """
+
+    def __init__(self, desktop, title):
+        self.x, self.title = X(desktop.display), title
+        self.window = self.frame = None
+        self.seen, self.stood = [], []
+        self._made = {}  # every new child of the root: what happened to it so far
+        _x.XSelectInput(self.x.d, self.x.root, _SUBSTRUCTURE_NOTIFY)
+        _x.XSync(self.x.d, 1)
+        desktop.on_close(self.close)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        self.x.close()
+
+    def _note(self, window, what):
+        story = self._made.setdefault(window, [])
+        if what not in story:
+            story.append(what)
+
+    def _follow(self, frame):
+        if self.window is not None and frame not in (None, 0, self.x.root) and frame != self.frame:
+            self.frame = frame
+            _x.XSelectInput(self.x.d, frame, _STRUCTURE_NOTIFY)
+            _x.XSync(self.x.d, 0)
+
+    def _stood(self, corner):
+        shown = "mapped" in self.seen and "unmapped" not in self.seen
+        if corner is not None and shown and corner not in self.stood:
+            self.stood.append(corner)
+
+    def _adopt(self, window):
+        # Its name, and the window manager's work, may come before the
+        # selection: what had happened already is read once it is selected.
+        if self.window is not None or self.x.name(window) != self.title:
+            return
+        self.window = window
+        self.seen = self._made.setdefault(window, [])
+        self._note(window, "created")
+        parent, _ = self.x.tree(window)
+        if parent not in (None, 0, self.x.root):
+            self._note(window, "reparented")
+            self._follow(parent)
+        if self.x.framed(window):
+            self._note(window, "extents")
+        attributes = self.x.attributes(window)
+        if attributes is not None and attributes.map_state != 0:  # mapped, its frame maybe not yet
+            self._note(window, "mapped")
+            if self.frame is not None:
+                self._stood(self.x.corner(self.frame))
+
+    def step(self, ceiling=0.05):
+        """Takes the next event, waiting for it up to the ceiling."""
+        x = self.x
+        if not _x.XPending(x.d):
+            select.select([_x.XConnectionNumber(x.d)], [], [], ceiling)
+            if not _x.XPending(x.d):
+                return
+        event = _XEvent()
+        _x.XNextEvent(x.d, ctypes.byref(event))
+        kind, a, b, c = event.ids.type, event.ids.a, event.ids.b, event.ids.c
+        if kind == _CREATE_NOTIFY and a == x.root:
+            self._made.setdefault(b, [])
+            _x.XSelectInput(x.d, b, _STRUCTURE_NOTIFY | _PROPERTY_CHANGE)
+            _x.XSync(x.d, 0)
+            self._adopt(b)
+        elif kind == _PROPERTY_NOTIFY and a in self._made:
+            self._adopt(a)
+            if b == x.atom("_NET_FRAME_EXTENTS"):
+                self._note(a, "extents")
+        elif kind == _REPARENT_NOTIFY and b in self._made and c != x.root:
+            self._note(b, "reparented")
+            if b == self.window:
+                self._follow(c)
+        elif kind == _MAP_NOTIFY and b in self._made:
+            self._note(b, "mapped")
+            if b == self.window and self.frame is not None:
+                self._stood(x.corner(self.frame))
+        elif kind == _UNMAP_NOTIFY and b in self._made:
+            self._note(b, "unmapped")
+        elif kind == _CONFIGURE_NOTIFY and self.frame is not None and event.configure.event == self.frame:
+            if event.configure.window == self.frame:
+                self._stood((event.configure.x, event.configure.y))
+        elif kind == _DESTROY_NOTIFY and b in self._made:
+            self._note(b, "destroyed")
 
 
 def pixels(x, window, left, top, width, height):
