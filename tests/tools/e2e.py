@@ -418,9 +418,9 @@ class X:
 class Program:
     """A process the test started, in a process group of its own."""
 
-    def __init__(self, run, argv, env, name, output=False):
+    def __init__(self, run, argv, env, name, output=False, input=False):
         self.run, self.name = run, name
-        self.popen = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+        self.popen = subprocess.Popen(argv, env=env, stdin=subprocess.PIPE if input else subprocess.DEVNULL,
                                       stdout=subprocess.PIPE if output else subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL, start_new_session=True)
         self.pid = self.popen.pid
@@ -428,6 +428,12 @@ class Program:
 
     def alive(self):
         return self.popen.poll() is None
+
+    def tell(self, line):
+        """A line to its input (started with input=True)."""
+        self.run.log("told", program=self.name, line=line)
+        self.popen.stdin.write(line.encode() + b"\n")
+        self.popen.stdin.flush()
 
     def ended(self, ceiling=20.0):
         """True once the process has ended, False when the ceiling came first."""
@@ -714,11 +720,11 @@ class Wine:
                                 capture_output=True, timeout=ceiling)
         return result.returncode, result.stdout, result.stderr
 
-    def start(self, *argv, name=None, output=False):
+    def start(self, *argv, name=None, output=False, input=False):
         """A Windows program started; with output, its lines as they come
-        (program.lines, an e2e.Lines)."""
+        (program.lines, an e2e.Lines); with input, program.tell(line)."""
         program = Program(self.run, ["wine", *map(str, argv)], self.env, name or os.path.basename(str(argv[0])),
-                          output)
+                          output, input)
         if output:
             program.lines = Lines(program)
         self.desktop.on_close(program.kill)
@@ -1019,12 +1025,13 @@ class Story:
                 self._stood(self.x.corner(self.frame))
 
     def step(self, ceiling=0.05):
-        """Takes the next event, waiting for it up to the ceiling."""
+        """Takes the next event, waiting for it up to the ceiling; False
+        when none came."""
         x = self.x
         if not _x.XPending(x.d):
             select.select([_x.XConnectionNumber(x.d)], [], [], ceiling)
             if not _x.XPending(x.d):
-                return
+                return False
         event = _XEvent()
         _x.XNextEvent(x.d, ctypes.byref(event))
         kind, a, b, c = event.ids.type, event.ids.a, event.ids.b, event.ids.c
@@ -1052,6 +1059,7 @@ class Story:
                 self._stood((event.configure.x, event.configure.y))
         elif kind == _DESTROY_NOTIFY and b in self._made:
             self._note(b, "destroyed")
+        return True
 
 
 def pixels(x, window, left, top, width, height):

@@ -24,6 +24,10 @@
 //   win_probe menu|nomenu MS        once a context menu is shown (menu) or none is
 //   win_probe idle TITLE            a plain idle window titled TITLE, until closed:
 //                                   the control a test asks beside the picker
+//   win_probe closer TIMEOUT_MS     "waiting"; "found HWND" the moment the picker's
+//                                   window exists, shown or not yet; then at a
+//                                   line of input "Close" is clicked (its
+//                                   BN_CLICKED posted): "posted"
 //   win_probe clipseq               the clipboard's sequence number
 //   win_probe clipboard SEQ MS      once the clipboard's sequence number is no
 //                                   longer SEQ: how many characters the output
@@ -93,8 +97,8 @@ double AnswerMs(HWND hwnd) {
 
 int Usage() {
   std::fputs("usage: win_probe find [MS] | rect ID | text ID | dump ID | length ID | states MS |\n"
-             "                 watch MS [CONTROL] | idle TITLE | clipseq | clipboard SEQ MS |\n"
-             "                 menu MS | nomenu MS\n", stderr);
+             "                 watch MS [CONTROL] | idle TITLE | closer MS | clipseq |\n"
+             "                 clipboard SEQ MS | menu MS | nomenu MS\n", stderr);
   return 2;
 }
 
@@ -113,6 +117,26 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "idle" && argc > 2) return RunIdleWindow(argv[2]);
+  if (command == "closer") {
+    // Found first, clicked at the moment the caller says: the caller watches
+    // the window's X side, which this process does not see.
+    std::printf("waiting\n");
+    std::fflush(stdout);
+    const auto end = Clock::now() + std::chrono::milliseconds(arg > 0 ? arg : 30000);
+    HWND hwnd = nullptr;
+    while (!(hwnd = FindWindowA(nullptr, "Sortilex"))) {
+      if (Clock::now() > end) return 1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::printf("found %p\n", static_cast<void*>(hwnd));
+    std::fflush(stdout);
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin)) return 1;
+    PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDOK)));
+    std::printf("posted\n");
+    return 0;
+  }
   if (command == "clipseq") {
     std::printf("%lu\n", static_cast<unsigned long>(GetClipboardSequenceNumber()));
     return 0;
