@@ -8,6 +8,7 @@ again would take away.
 
 usage: deb_install_test.py <folder made by deb_package.sh>
 """
+import fcntl
 import glob
 import os
 import subprocess
@@ -29,6 +30,42 @@ def status():
     return out.stdout.strip() if out.returncode == 0 else ""
 
 
+def dpkg(*argv):
+    """dpkg, once it can take its lock: another install on the machine (apt,
+    or this test of another checkout) holds it only for a while."""
+    said = []
+
+    def done():
+        result = subprocess.run(["dpkg", *argv], capture_output=True, text=True)
+        if result.returncode == 0:
+            return result.stdout or "ok"
+        if "lock" in result.stderr:
+            said[:] = [result.stderr]
+            return None
+        raise e2e.Failed(f"dpkg {' '.join(argv)} said {result.returncode}: {(result.stdout + result.stderr)[-400:]}")
+    try:
+        return e2e.wait_until("dpkg's lock is free", done, 300, 0.2)
+    except e2e.Failed as why:
+        raise e2e.Failed(f"{why}: {''.join(said)[-300:]}")
+
+
+def machine_lock(run):
+    """The package is the machine's, not the checkout's: two checkouts
+    testing at once take turns, or one would remove it under the other."""
+    handle = open("/run/lock/numbrado-deb-install.lock", "w")
+    e2e.wait_until("the other checkout's package test ends", lambda: _try_lock(handle), 600, 0.2)
+    run.log("locked", lock=handle.name)
+    return handle
+
+
+def _try_lock(handle):
+    try:
+        fcntl.flock(handle, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return True
+    except BlockingIOError:
+        return False
+
+
 def output(*argv):
     done = subprocess.run(argv, capture_output=True, text=True)
     if done.returncode != 0:
@@ -41,6 +78,7 @@ def body(run):
     root = os.path.join(folder, "root")
     if os.geteuid() != 0:
         raise e2e.Skipped("installing a package needs root (CI runs make test as root)")
+    lock = machine_lock(run)  # held until the process ends
     if status() not in ("", "not-installed"):
         raise e2e.Skipped("the package numbrado is already on this machine and is left as it is")
     files, dirs = [], []
@@ -56,7 +94,7 @@ def body(run):
 
     installed = True
     try:
-        run.log("installed", deb=deb, dpkg=output("dpkg", "-i", deb))
+        run.log("installed", deb=deb, dpkg=dpkg("-i", deb))
         # numbrado-cli from where the package put it.
         version = output("/usr/bin/numbrado-cli", "--version").splitlines()[0]
         wanted = f"numbrado-cli {output('dpkg-deb', '-f', deb, 'Version').strip()}"
@@ -86,7 +124,7 @@ def body(run):
             program.kill()
 
         # Removed, nothing of it is left: no file, no folder it made, no record.
-        run.log("removed", dpkg=output("dpkg", "-r", "numbrado"))
+        run.log("removed", dpkg=dpkg("-r", "numbrado"))
         installed = False
         left = [path for path in files if os.path.lexists(path)]
         run.check(not left, "removing the package left none of its files", left=left)
@@ -99,7 +137,11 @@ def body(run):
             installed = True
     finally:
         if installed:
-            subprocess.run(["dpkg", "--purge", "numbrado"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                dpkg("--purge", "numbrado")
+            except e2e.Failed as why:
+                run.log("left", why=str(why))
+    lock.close()
 
 
 e2e.main("deb_install", body)
