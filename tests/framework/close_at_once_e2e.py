@@ -87,7 +87,7 @@ def one_run(desktop, exe, config, rect, moment):
                     held = True
                     # What openbox had done when it stopped (requests it had
                     # sent before are carried out all the same; none after).
-                    e2e._x.XSync(x.d, 0)
+                    x.sync()
                     if story.frame is not None and x.corner(story.frame) is not None:
                         story.seen.append("client at the frame's corner" if x.corner(window) == (0, 0)
                                           else "client in place")

@@ -258,6 +258,10 @@ class X:
             _x.XCloseDisplay(self.d)
             self.d = None
 
+    def sync(self):
+        """Once the server has carried out every request made so far."""
+        _x.XSync(self.d, 0)
+
     def atom(self, name):
         if name not in self._atoms:
             self._atoms[name] = _x.XInternAtom(self.d, name.encode(), 0)
