@@ -122,10 +122,6 @@ def wait_until(what, condition, ceiling=30.0, interval=0.01):
         time.sleep(interval)
 
 
-def now_ns():
-    return time.clock_gettime_ns(time.CLOCK_REALTIME)
-
-
 # ---------------------------------------------------------------- X11
 
 _x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
