@@ -5,7 +5,9 @@ while a batch runs), and "+tickets" (with the head of the first one where the
 platform can read it) once tickets show rather than "Generating...". The
 input goes only into a batch just seen running; the picker is looked at
 again right after. A try whose batch had already ended proves nothing and is
-made again, sooner; a Close that never stops a batch fails every try.
+made again, sooner (a loaded machine can take longer to deliver a click than
+a Windows batch takes to draw, so there are several); a Close that never
+stops a batch fails every try.
 
 The window's answers meanwhile are judged against an idle control window of
 the same toolkit, asked at the same moments (e2e.judge_answers): a try whose
@@ -65,7 +67,7 @@ class BusyClose:
         if not self.picker.program.ended(60):
             raise e2e.Failed("Close after the measuring batch did not end the program")
 
-    def close_during_batch(self, how, fraction, tries=4):
+    def close_during_batch(self, how, fraction, tries=8):
         """`how` given `fraction` of a measured batch into it."""
         starved = 0
         while tries > 0:
@@ -143,21 +145,28 @@ class BusyClose:
             self.run.check(self.picker.count_written(), f"{how}: Close wrote the ticket count")
         return "proven"
 
-    def keys_during_batch(self, keys=("alt+c", "Escape", "Return")):
+    def keys_during_batch(self, keys=("alt+c", "Escape", "Return"), tries=8):
         """Dialog keys during a batch do nothing: it runs to its end, the
-        window stays, and Close ends it afterwards."""
-        self._ready()
-        self.picker.draw()
-        self._running()
-        before = self._look()
-        self.picker.keys(*keys)
-        after = self._look()
-        self.run.log("tried", case="keys", before=before, then=after)
-        came = before.startswith("disabled") and after.startswith("disabled")
-        if came:
-            e2e.wait_until("the batch runs to its end after the keys",
-                           lambda: self._look().startswith("enabled+") or self._last == "gone", 300, 0.002)
-        self.run.check(came, "keys: they came while the batch ran", before=before, then=after)
+        window stays, and Close ends it afterwards. A try whose batch ended
+        before the keys came proves nothing and is made again."""
+        for attempt in range(1, tries + 1):
+            self._ready()
+            self.picker.draw()
+            self._running()
+            before = self._look()
+            self.picker.keys(*keys)
+            after = self._look()
+            self.run.log("tried", case="keys", before=before, then=after)
+            if before.startswith("disabled") and after.startswith("disabled"):
+                break
+            self.run.log("again", case="keys", attempt=attempt, why="the batch had ended before the keys came")
+            self.picker.close("click")
+            self.picker.program.ended(60) or self.picker.program.kill()
+        else:
+            self.run.check(False, "keys: in no try did they come while the batch ran")
+            return
+        e2e.wait_until("the batch runs to its end after the keys",
+                       lambda: self._look().startswith("enabled+") or self._last == "gone", 300, 0.002)
         self.run.check(self.picker.program.alive() and self._last.startswith("enabled+"),
                        "keys: the batch ran to its end and the window stayed", state=self._last)
         self.picker.close("click")
