@@ -43,13 +43,15 @@ class Copier:
         """One try: "whole", "over" (the fill ended before the copy) or "fault"."""
         self.wine.reg_dword(KEY, "Polls", TICKETS)
         self.wine.reg_dword(KEY, "Lottery", 0)
+        # Nothing else copies here: the clipboard's number is read before the
+        # program starts, so that the fill's short time goes to the copy (each
+        # probe is a Wine process, slow to start on a loaded machine).
+        sequence = self.probe("clipseq")
         program = self.wine.start(exe)
         window = self.desktop.wait_window("^Sortilex$", program, 60)
-        seed = self.probe("text", SEED)
         x, y, w, h = (int(v) for v in self.probe("rect", OUTPUT).split())
         self.desktop.activate(window)
         e2e.wait_until("the fill begins", lambda: self.shown() >= BEGUN, 60, 0.02)
-        sequence = self.probe("clipseq")
         self.desktop.click(x + w // 2, y + h // 2)
         if how == "keys":
             self.desktop.key("ctrl+a", "ctrl+c")
@@ -61,6 +63,7 @@ class Copier:
                 self.desktop.key(entry)
                 self.probe("nomenu", 30000)
         status, copied, said = self.wine.call_bytes(probe, "clipboard", sequence, 60000, ceiling=120)
+        seed = self.probe("text", SEED)
         program.kill()
         if status != 0:
             self.run.check(False, f"{how}: the copy reached the clipboard")
@@ -82,7 +85,7 @@ def body(run):
     with e2e.Desktop(run) as desktop:
         copier = Copier(run, desktop)
         for how in ("keys", "menu"):
-            for attempt in (1, 2, 3):
+            for attempt in range(1, 7):
                 outcome = copier.attempt(how)
                 if outcome != "over":
                     break
