@@ -188,6 +188,43 @@ describe('refusals say why', () => {
   }
 });
 
+describe('out of memory', () => {
+  it('a batch the browser finds no memory for is refused as on the desktop, and the page goes on', async () => {
+    // A fresh page: the module still has only the memory it started with.
+    const page = await h.openPage(browser, server.url);
+    await h.type(page, 'Choose', '6');
+    await h.type(page, 'of', '49');
+    await h.type(page, 'Seed', '1');
+    await h.type(page, 'Tickets', '20');
+    await h.click(page, 'Apply');
+    await h.waitIdle(page);
+    const shown = await shownRows(page);
+    // The browser refuses to grow the module's memory, as one short of
+    // memory does; a million tickets need more than the module has.
+    await page.evaluate(() => {
+      window.realGrow = WebAssembly.Memory.prototype.grow;
+      WebAssembly.Memory.prototype.grow = () => { throw new RangeError('WebAssembly.Memory.grow(): out of memory'); };
+    });
+    await h.type(page, 'Tickets', '1000000');
+    await h.click(page, 'Apply');
+    assert.equal(await h.warningText(page),
+      'There is not enough memory to draw this many tickets. Choose fewer tickets.');
+    await h.dismissWarning(page);
+    await h.waitIdle(page);
+    assert.deepEqual(await shownRows(page), shown, 'the tickets before are shown again');
+
+    // With memory to be had again, the same batch is drawn.
+    await page.evaluate(() => { WebAssembly.Memory.prototype.grow = window.realGrow; });
+    await h.click(page, 'Apply');
+    await h.waitIdle(page);
+    const rows = await shownRows(page);
+    assert.deepEqual(rows, lines(await h.cliDraw(['-k6', '-n49', '-s1', '-t1000']), rows.length));
+    assert.equal(await page.$eval('#status', (p) => p.textContent), '');
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+});
+
 describe('controls', () => {
   let page;
   before(async () => { page = await h.openPage(browser, server.url); });
