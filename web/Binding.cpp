@@ -15,6 +15,7 @@
 #include "LocalStorageProfile.h"
 #include "NumberField.h"
 #include "PickerController.h"
+#include "TicketStyle.h"
 #include "WebPickerView.h"
 
 namespace numbrado::web {
@@ -178,22 +179,6 @@ void Run(bool reseeds, Handler handler) {
 
 }  // namespace
 
-// The batch text as CSV: one ticket a line, numbers separated by commas, LF
-// endings, as numbrado-cli's --format csv.
-std::string CsvOfBatch(std::string_view text) {
-  std::string csv;
-  csv.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\t') {
-      if (i + 1 < text.size() && text[i + 1] != '\r') csv += ',';
-    } else if (c != '\r') {
-      csv += c;
-    }
-  }
-  return csv;
-}
-
 }  // namespace numbrado::web
 
 using numbrado::PickerController;
@@ -252,7 +237,8 @@ EMSCRIPTEN_KEEPALIVE std::size_t numbrado_batch_size() { return page ? page->vie
 
 EMSCRIPTEN_KEEPALIVE const char* numbrado_csv() {
   if (page == nullptr) return "";
-  page->csv = CsvOfBatch(page->view.Batch());
+  // As numbrado-cli --format csv writes the same tickets.
+  page->csv = numbrado::RestyleTickets(page->view.Batch(), numbrado::kTextStyle, numbrado::kCsvStyle);
   return page->csv.data();
 }
 EMSCRIPTEN_KEEPALIVE std::size_t numbrado_csv_size() { return page ? page->csv.size() : 0; }
