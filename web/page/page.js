@@ -322,9 +322,9 @@ ui.saveCsv.addEventListener('click', () => {
 
 function start() {
   for (const element of inputs) element.disabled = false;
-  const link = new URLSearchParams(location.search);
-  const args = ['lottery', 'picks', 'pool', 'generator', 'seed', 'tickets'].map((k) => link.get(k) ?? '');
-  run('numbrado_start', args);
+  // Decoded by the browser's own rules and encoded again, so the picker
+  // reads each value exactly as the browser sees it.
+  run('numbrado_start', [new URLSearchParams(location.search).toString()]);
 }
 
 createNumbrado({

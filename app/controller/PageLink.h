@@ -1,0 +1,40 @@
+// A link to the page that draws a batch again: its query string
+// ("lottery=11&generator=minimal&seed=99&tickets=4" or "picks=5&pool=90&..."),
+// read when the page opens and written for the batch shown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Generators.h"
+
+namespace numbrado {
+
+// What a link asks for. Values it does not give, or gives wrong, are empty.
+struct PageLink {
+  std::optional<std::uint32_t> lottery;  // the lottery list's position
+  std::optional<std::uint32_t> picks;    // picks and pool come together
+  std::optional<std::uint32_t> pool;
+  std::optional<GeneratorKind> generator;
+  std::optional<std::uint32_t> seed;
+  std::optional<std::uint32_t> tickets;
+  // One sentence per value left out, each starting with a blank.
+  std::string problems;
+};
+
+// Reads a query string (a leading '?' allowed), decoded as a browser decodes
+// one: '&' between pairs, '+' a blank, %XX a byte; the first of repeated
+// keys counts and unknown keys are ignored. `lotteries`: how many the list
+// holds. Numbers are read as the number fields read them.
+PageLink ReadPageLink(std::string_view query, std::size_t lotteries);
+
+// The query that draws a batch again: the lottery when the batch's picks
+// and pool are that lottery's, otherwise the picks and pool.
+std::string FormatPageLink(std::optional<std::uint32_t> lottery, std::uint32_t picks,
+                           std::uint32_t pool, GeneratorKind generator, std::uint32_t seed,
+                           std::uint32_t tickets);
+
+}  // namespace numbrado
