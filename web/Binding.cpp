@@ -154,6 +154,10 @@ EMSCRIPTEN_KEEPALIVE void numbrado_close() {
   if (!page->controller.Drawing()) page->controller.OnCloseRefused();
 }
 
+// The element ids of the fields and lists, in the order of their numbers.
+EMSCRIPTEN_KEEPALIVE const char* numbrado_field_ids() { return kFieldIds; }
+EMSCRIPTEN_KEEPALIVE const char* numbrado_list_ids() { return kListIds; }
+
 EMSCRIPTEN_KEEPALIVE int numbrado_drawing() { return page && page->controller.Drawing() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE const char* numbrado_batch() { return page ? page->view.Batch().data() : ""; }

@@ -44,8 +44,6 @@ EM_JS(void, js_yield, (), {
 namespace numbrado::web {
 namespace {
 
-constexpr int kLotteryList = 0;
-constexpr int kAlgorithmList = 1;
 // A busy batch gives the browser a turn this often: well inside a frame, so
 // the page paints and Close is handled at once, and rarely enough that the
 // batch runs at nearly full speed.

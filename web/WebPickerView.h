@@ -14,8 +14,15 @@
 
 namespace numbrado::web {
 
-// The page's fields, numbered in exchange order as page.js knows them.
+// The page's fields, numbered in exchange order.
 enum class Field : int { Pool = 0, Picks = 1, Output = 2, Seed = 3, Tickets = 4, Odds = 5 };
+// The page's element for each field, by number: page.js takes its field ids
+// from here (numbrado_field_ids), so the two cannot disagree.
+inline constexpr const char* kFieldIds = "pool picks output seed tickets odds";
+// The page's two lists, numbered, and their elements likewise.
+inline constexpr int kLotteryList = 0;
+inline constexpr int kAlgorithmList = 1;
+inline constexpr const char* kListIds = "lottery algorithm";
 
 class WebPickerView : public PickerView {
  public:

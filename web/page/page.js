@@ -1,29 +1,18 @@
 // The page's side of the picker: its controls, the output area, and the view
 // that the controller (numbrado.wasm, through WebPickerView) drives. Every
 // rule of the picker is in the WebAssembly; this file only shows and asks.
-'use strict';
+// All the page holds is inside startPage(): no global changes after load.
+import createNumbrado from './numbrado.js';
 
-const $ = (id) => document.getElementById(id);
-const ui = {
-  form: $('picker'), lottery: $('lottery'), picks: $('picks'), pool: $('pool'), doit: $('doit'),
-  tickets: $('tickets'), algorithm: $('algorithm'), seed: $('seed'), apply: $('apply'),
-  close: $('close'), odds: $('odds'), output: $('output'), copy: $('copy'),
-  saveTxt: $('save-txt'), saveCsv: $('save-csv'), link: $('link'), status: $('status'),
-  warning: $('warning'), warningText: $('warning-text'),
-};
-// In exchange order, as WebPickerView numbers them; the output area is its own.
-const fields = [ui.pool, ui.picks, null, ui.seed, ui.tickets, ui.odds];
-const lists = [ui.lottery, ui.algorithm];
-// What a busy batch disables, in the dialog's order; Close stays usable.
-const inputs = [ui.algorithm, ui.lottery, ui.pool, ui.picks, ui.seed, ui.tickets, ui.apply, ui.doit];
-const batchActions = [ui.copy, ui.saveTxt, ui.saveCsv];
+const latin1 = new TextDecoder('latin1');
 
 // The output area. The text stays in the WebAssembly's memory, with the
 // offset of each line, and only the rows in view are decoded into the page:
-// a million tickets show at once.
+// a million tickets show at once. `wasm()` is the module, once started.
 class OutputArea {
-  constructor(box) {
+  constructor(box, wasm) {
     this.box = box;
+    this.wasm = wasm;
     this.rows = box.firstElementChild;
     this.view = document.createElement('div');
     this.view.className = 'view';
@@ -51,13 +40,13 @@ class OutputArea {
     this.render();
   }
 
-  start(i) { return i < this.count ? numbrado.HEAPU32[(this.lines >>> 2) + i] : this.size; }
+  start(i) { return i < this.count ? this.wasm().HEAPU32[(this.lines >>> 2) + i] : this.size; }
 
   // The bytes from..to of the text, as the 8-bit characters they are.
-  slice(from, to) { return latin1.decode(numbrado.HEAPU8.subarray(this.text + from, this.text + to)); }
+  slice(from, to) { return latin1.decode(this.wasm().HEAPU8.subarray(this.text + from, this.text + to)); }
 
   line(i) {
-    const heap = numbrado.HEAPU8;
+    const heap = this.wasm().HEAPU8;
     const start = this.start(i);
     let end = this.start(i + 1);
     if (end > start && heap[this.text + end - 1] === 10) end--;
@@ -156,187 +145,216 @@ class OutputArea {
   }
 }
 
-const output = new OutputArea(ui.output);
-const latin1 = new TextDecoder('latin1');
-let numbrado = null;  // the WebAssembly instance, once started
-let running = false;    // an event of the picker is being handled
-let showsBatch = false;
-let focusBeforeBusy = null;
+// The page: its controls, the view the module drives, and what the page
+// holds while it runs, all inside this one closure.
+function startPage() {
+  const $ = (id) => document.getElementById(id);
+  const ui = {
+    form: $('picker'), lottery: $('lottery'), picks: $('picks'), pool: $('pool'), doit: $('doit'),
+    tickets: $('tickets'), algorithm: $('algorithm'), seed: $('seed'), apply: $('apply'),
+    close: $('close'), odds: $('odds'), output: $('output'), copy: $('copy'),
+    saveTxt: $('save-txt'), saveCsv: $('save-csv'), link: $('link'), status: $('status'),
+    warning: $('warning'), warningText: $('warning-text'),
+  };
+  // What a busy batch disables, in the dialog's order; Close stays usable.
+  const inputs = [ui.algorithm, ui.lottery, ui.pool, ui.picks, ui.seed, ui.tickets, ui.apply, ui.doit];
+  const batchActions = [ui.copy, ui.saveTxt, ui.saveCsv];
 
-const view = {
-  fieldText(field) { return field === 5 ? ui.odds.textContent : fields[field].value; },
-  setFieldText(field, text) {
-    const element = fields[field];
-    if (field === 5) {
-      if (element.textContent !== text) element.textContent = text;
-    } else if (element.value !== text) {
-      element.value = text;
-    }
-  },
-  focusField(field) {
-    fields[field].focus();
-    fields[field].select();
-  },
-  setOutput(text, size, lines, count, isBatch) {
-    output.show(text, size, lines, count);
-    showsBatch = isBatch;
-    ui.output.setAttribute('aria-busy', String(!isBatch));
-    for (const button of batchActions) button.disabled = !isBatch;
-  },
-  enableInputs(enable) {
-    if (!enable && inputs.includes(document.activeElement)) focusBeforeBusy = document.activeElement;
-    for (const element of inputs) element.disabled = !enable;
-    if (enable && focusBeforeBusy) {
-      // Disabling took the focus away; give it back where it was.
-      if (document.activeElement === document.body || document.activeElement === null) focusBeforeBusy.focus();
-      focusBeforeBusy = null;
-    }
-  },
-  insertItem(list, position, text) { lists[list].add(new Option(text), position); },
-  selectItem(list, position) { lists[list].selectedIndex = position; },
-  selectedItem(list) { return lists[list].selectedIndex; },
-  showWarning(text, done) {
-    ui.warningText.textContent = text;
-    ui.warning.addEventListener('close', () => done(), { once: true });
-    ui.warning.showModal();
-  },
-  // One turn of the event loop: a message to ourselves comes back after the
-  // input and painting that wait, and, unlike a timer, is never slowed down
-  // in a background tab.
-  yieldToBrowser(done) {
-    yieldChannel.pending = done;
-    yieldChannel.port2.postMessage(0);
-  },
-  storageGet(key) {
-    try { return localStorage.getItem(key); } catch { return null; }
-  },
-  storageSet(key, text) {
-    try { localStorage.setItem(key, text); return true; } catch { return false; }
-  },
-};
+  // What changes while the page runs.
+  const state = {
+    numbrado: null,  // the WebAssembly instance, once started
+    running: false,  // an event of the picker is being handled
+    showsBatch: false,
+    focusBeforeBusy: null,
+    // The fields by the numbers WebPickerView gives them, and the lists: their
+    // element ids come from the module.
+    fields: [],
+    lists: [],
+    pendingYield: null,
+  };
+  const output = new OutputArea(ui.output, () => state.numbrado);
 
-const yieldChannel = new MessageChannel();
-yieldChannel.port1.onmessage = () => {
-  const done = yieldChannel.pending;
-  yieldChannel.pending = null;
-  done();
-};
+  const view = {
+    // A text field holds a value; the odds are the text of a paragraph.
+    fieldText(field) {
+      const element = state.fields[field];
+      return element instanceof HTMLInputElement ? element.value : element.textContent;
+    },
+    setFieldText(field, text) {
+      const element = state.fields[field];
+      const key = element instanceof HTMLInputElement ? 'value' : 'textContent';
+      if (element[key] !== text) element[key] = text;
+    },
+    focusField(field) {
+      state.fields[field].focus();
+      state.fields[field].select();
+    },
+    setOutput(text, size, lines, count, isBatch) {
+      output.show(text, size, lines, count);
+      state.showsBatch = isBatch;
+      ui.output.setAttribute('aria-busy', String(!isBatch));
+      for (const button of batchActions) button.disabled = !isBatch;
+    },
+    enableInputs(enable) {
+      if (!enable && inputs.includes(document.activeElement)) state.focusBeforeBusy = document.activeElement;
+      for (const element of inputs) element.disabled = !enable;
+      if (enable && state.focusBeforeBusy) {
+        // Disabling took the focus away; give it back where it was.
+        if (document.activeElement === document.body || document.activeElement === null) state.focusBeforeBusy.focus();
+        state.focusBeforeBusy = null;
+      }
+    },
+    insertItem(list, position, text) { state.lists[list].add(new Option(text), position); },
+    selectItem(list, position) { state.lists[list].selectedIndex = position; },
+    selectedItem(list) { return state.lists[list].selectedIndex; },
+    showWarning(text, done) {
+      ui.warningText.textContent = text;
+      ui.warning.addEventListener('close', () => done(), { once: true });
+      ui.warning.showModal();
+    },
+    // One turn of the event loop: a message to ourselves comes back after the
+    // input and painting that wait, and, unlike a timer, is never slowed down
+    // in a background tab.
+    yieldToBrowser(done) {
+      state.pendingYield = done;
+      yieldChannel.port2.postMessage(0);
+    },
+    storageGet(key) {
+      try { return localStorage.getItem(key); } catch { return null; }
+    },
+    storageSet(key, text) {
+      try { localStorage.setItem(key, text); return true; } catch { return false; }
+    },
+  };
 
-function say(text) { ui.status.textContent = text; }
+  const yieldChannel = new MessageChannel();
+  yieldChannel.port1.onmessage = () => {
+    const done = state.pendingYield;
+    state.pendingYield = null;
+    done();
+  };
 
-function updateLink() {
-  const query = numbrado.UTF8ToString(numbrado._numbrado_link());
-  if (!query) return;
-  ui.link.href = `${location.pathname}?${query}`;
-  const seed = new URLSearchParams(query).get('seed');
-  ui.link.textContent = numbrado._numbrado_link_exact()
-    ? 'Link to these tickets' : `Link to the first tickets of seed ${seed}`;
-  ui.link.hidden = false;
-}
+  function say(text) { ui.status.textContent = text; }
 
-// Runs one event of the picker; events that come while one runs are dropped
-// (a busy batch has disabled their controls anyway).
-function run(name, args = []) {
-  if (!numbrado || running) return Promise.resolve();
-  running = true;
-  say('');
-  const types = args.map(() => 'string');
-  return numbrado.ccall(name, null, types, args, { async: true }).then(() => {
-    running = false;
-    updateLink();
-  }, (error) => {
-    running = false;
-    say(`Numbrado stopped: ${error}. Reload the page to go on.`);
+  function updateLink() {
+    const query = state.numbrado.UTF8ToString(state.numbrado._numbrado_link());
+    if (!query) return;
+    ui.link.href = `${location.pathname}?${query}`;
+    const seed = new URLSearchParams(query).get('seed');
+    ui.link.textContent = state.numbrado._numbrado_link_exact()
+      ? 'Link to these tickets' : `Link to the first tickets of seed ${seed}`;
+    ui.link.hidden = false;
+  }
+
+  // Runs one event of the picker; events that come while one runs are dropped
+  // (a busy batch has disabled their controls anyway).
+  function run(name, args = []) {
+    if (!state.numbrado || state.running) return Promise.resolve();
+    state.running = true;
+    say('');
+    const types = args.map(() => 'string');
+    return state.numbrado.ccall(name, null, types, args, { async: true }).then(() => {
+      state.running = false;
+      updateLink();
+    }, (error) => {
+      state.running = false;
+      say(`Numbrado stopped: ${error}. Reload the page to go on.`);
+    });
+  }
+
+  ui.form.addEventListener('submit', (e) => { e.preventDefault(); run('numbrado_do_it_now'); });
+  ui.apply.addEventListener('click', () => run('numbrado_apply'));
+  ui.lottery.addEventListener('change', () => run('numbrado_selchange_lottery'));
+  ui.algorithm.addEventListener('change', () => run('numbrado_selchange_algorithm'));
+  ui.close.addEventListener('click', () => {
+    if (!state.numbrado) return;
+    const stopping = state.numbrado._numbrado_drawing() !== 0;
+    state.numbrado._numbrado_close();
+    say(stopping ? 'Stopped. Lottery, algorithm and ticket count saved.'
+      : 'Lottery, algorithm and ticket count saved.');
   });
-}
 
-ui.form.addEventListener('submit', (e) => { e.preventDefault(); run('numbrado_do_it_now'); });
-ui.apply.addEventListener('click', () => run('numbrado_apply'));
-ui.lottery.addEventListener('change', () => run('numbrado_selchange_lottery'));
-ui.algorithm.addEventListener('change', () => run('numbrado_selchange_algorithm'));
-ui.close.addEventListener('click', () => {
-  if (!numbrado) return;
-  const stopping = numbrado._numbrado_drawing() !== 0;
-  numbrado._numbrado_close();
-  say(stopping ? 'Stopped. Lottery, algorithm and ticket count saved.'
-    : 'Lottery, algorithm and ticket count saved.');
-});
-
-// The dialog's access keys, Alt and the underlined letter: a field or list
-// gets the focus, a button is pressed.
-const accessKeys = new Map([...document.querySelectorAll('[aria-keyshortcuts]')]
-  .map((element) => [element.getAttribute('aria-keyshortcuts').slice(-1).toLowerCase(), element]));
-document.addEventListener('keydown', (e) => {
-  if (!e.altKey || e.ctrlKey || e.metaKey || ui.warning.open) return;
-  const element = accessKeys.get(e.key.toLowerCase());
-  if (!element || element.disabled) return;
-  e.preventDefault();
-  if (element.tagName === 'BUTTON') element.click();
-  else element.focus();
-});
-
-// The number fields take digits as typed, as the dialog's do; pasted text is
-// read by the fields' own rule when it is used.
-for (const field of [ui.picks, ui.pool, ui.seed, ui.tickets]) {
-  field.addEventListener('beforeinput', (e) => {
-    if (e.inputType === 'insertText' && e.data && /[^0-9]/.test(e.data)) e.preventDefault();
+  // The dialog's access keys, Alt and the underlined letter: a field or list
+  // gets the focus, a button is pressed.
+  const accessKeys = new Map([...document.querySelectorAll('[aria-keyshortcuts]')]
+    .map((element) => [element.getAttribute('aria-keyshortcuts').slice(-1).toLowerCase(), element]));
+  document.addEventListener('keydown', (e) => {
+    if (!e.altKey || e.ctrlKey || e.metaKey || ui.warning.open) return;
+    const element = accessKeys.get(e.key.toLowerCase());
+    if (!element || element.disabled) return;
+    e.preventDefault();
+    if (element.tagName === 'BUTTON') element.click();
+    else element.focus();
   });
-}
 
-function batchBytes(pointer, size) {
-  return numbrado.HEAPU8.slice(pointer, pointer + size);
-}
+  // The number fields take digits as typed, as the dialog's do; pasted text is
+  // read by the fields' own rule when it is used.
+  for (const field of [ui.picks, ui.pool, ui.seed, ui.tickets]) {
+    field.addEventListener('beforeinput', (e) => {
+      if (e.inputType === 'insertText' && e.data && /[^0-9]/.test(e.data)) e.preventDefault();
+    });
+  }
 
-function ticketCount() {
-  return output.count.toLocaleString('en-US') + (output.count === 1 ? ' ticket' : ' tickets');
-}
+  function batchBytes(pointer, size) {
+    return state.numbrado.HEAPU8.slice(pointer, pointer + size);
+  }
 
-ui.copy.addEventListener('click', () => {
-  if (!showsBatch) return;
-  navigator.clipboard.writeText(output.all()).then(
-    () => say(`Copied ${ticketCount()}.`),
-    () => say('The browser did not allow copying. Select the output with Ctrl+A and copy with Ctrl+C.'));
-});
+  function ticketCount() {
+    return output.count.toLocaleString('en-US') + (output.count === 1 ? ' ticket' : ' tickets');
+  }
 
-function download(bytes, name, type) {
-  const url = URL.createObjectURL(new Blob([bytes], { type }));
-  const anchor = document.createElement('a');
-  anchor.href = url;
-  anchor.download = name;
-  document.body.append(anchor);
-  anchor.click();
-  anchor.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 60000);
-}
-
-ui.saveTxt.addEventListener('click', () => {
-  download(batchBytes(numbrado._numbrado_batch(), numbrado._numbrado_batch_size()),
-    'numbrado-tickets.txt', 'text/plain');
-  say(`Downloaded ${ticketCount()} as text.`);
-});
-ui.saveCsv.addEventListener('click', () => {
-  const csv = numbrado._numbrado_csv();
-  download(batchBytes(csv, numbrado._numbrado_csv_size()), 'numbrado-tickets.csv', 'text/csv');
-  say(`Downloaded ${ticketCount()} as CSV.`);
-});
-
-function start() {
-  for (const element of inputs) element.disabled = false;
-  // Decoded by the browser's own rules and encoded again, so the picker
-  // reads each value exactly as the browser sees it.
-  run('numbrado_start', [new URLSearchParams(location.search).toString()]);
-}
-
-createNumbrado({
-  view,
-  onAbort(what) { say(`Numbrado stopped: ${what}. Reload the page to go on.`); },
-}).then((instance) => {
-  numbrado = instance;
-  start();
-}, (error) => say(`Numbrado could not start: ${error}`));
-
-if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('sw.js').catch(() => {
-    // Without it the page still works; it only needs the network to load.
+  ui.copy.addEventListener('click', () => {
+    if (!state.showsBatch) return;
+    navigator.clipboard.writeText(output.all()).then(
+      () => say(`Copied ${ticketCount()}.`),
+      () => say('The browser did not allow copying. Select the output with Ctrl+A and copy with Ctrl+C.'));
   });
+
+  function download(bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const anchor = document.createElement('a');
+    anchor.href = url;
+    anchor.download = name;
+    document.body.append(anchor);
+    anchor.click();
+    anchor.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  ui.saveTxt.addEventListener('click', () => {
+    download(batchBytes(state.numbrado._numbrado_batch(), state.numbrado._numbrado_batch_size()),
+      'numbrado-tickets.txt', 'text/plain');
+    say(`Downloaded ${ticketCount()} as text.`);
+  });
+  ui.saveCsv.addEventListener('click', () => {
+    const csv = state.numbrado._numbrado_csv();
+    download(batchBytes(csv, state.numbrado._numbrado_csv_size()), 'numbrado-tickets.csv', 'text/csv');
+    say(`Downloaded ${ticketCount()} as CSV.`);
+  });
+
+  function start() {
+    for (const element of inputs) element.disabled = false;
+    // Decoded by the browser's own rules and encoded again, so the picker
+    // reads each value exactly as the browser sees it.
+    run('numbrado_start', [new URLSearchParams(location.search).toString()]);
+  }
+
+  createNumbrado({
+    view,
+    onAbort(what) { say(`Numbrado stopped: ${what}. Reload the page to go on.`); },
+  }).then((instance) => {
+    state.numbrado = instance;
+    const ids = (list) => instance.UTF8ToString(list).split(' ').map((id) => $(id));
+    state.fields = ids(instance._numbrado_field_ids());
+    state.lists = ids(instance._numbrado_list_ids());
+    start();
+  }, (error) => say(`Numbrado could not start: ${error}`));
+
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(() => {
+      // Without it the page still works; it only needs the network to load.
+    });
+  }
 }
+
+startPage();
