@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "Catalogue.h"
@@ -102,6 +104,28 @@ TEST(PageLink, ALongJunkQueryIsReadInOnePass) {
   query += "seed=5";
   for (int i = 0; i < 1000; ++i) query += "&seed=%";
   EXPECT_EQ(ReadPageLink(query, kLotteries).seed, U{5});
+}
+
+// Whatever a link holds, what comes out is something the page can use:
+// picks only with a pool, never both a lottery and picks, a lottery in the
+// list. Links pieced together from the parts that matter, seeded, so a
+// failure repeats.
+TEST(PageLink, AnyLinkGivesValuesThePageCanUse) {
+  const char* const pieces[] = {"lottery=", "picks=", "pool=", "seed=", "tickets=", "generator=",
+                                "minimal", "&", "=", "?", "+", "%", "%3", "%30", "%00", "%26", "0",
+                                "16", "17", "4294967295", "4294967296", "-", " ", "x", "\xff"};
+  std::mt19937 random(23);
+  for (int i = 0; i < 20000; ++i) {
+    std::string query;
+    for (int n = static_cast<int>(random() % 12); n > 0; --n) query += pieces[random() % std::size(pieces)];
+    SCOPED_TRACE(query);
+    const PageLink link = ReadPageLink(query, kLotteries);
+    ASSERT_EQ(link.picks.has_value(), link.pool.has_value());
+    ASSERT_FALSE(link.lottery && link.picks);
+    if (link.lottery) {
+      ASSERT_LT(*link.lottery, kLotteries);
+    }
+  }
 }
 
 // What the page writes for a batch, read back, gives the same batch.
