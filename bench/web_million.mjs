@@ -3,6 +3,9 @@
 // driven as the browser tests drive it (real typing and clicks). Also checks
 // once that the million tickets are numbrado-cli's, byte for byte.
 //   node bench/web_million.mjs [runs]     (after make web and the release build)
+// NUMBRADO_WEB_DIR=dir runs it on another build of the page (a copy of an
+// older build/web, say); on a busy machine, run the two in turns and compare
+// the fastest runs.
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
