@@ -1,14 +1,25 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test setup build cli windows package bench clean web
+.PHONY: run test setup build windows package bench clean web
 
 BUILD ?= build/release
+# The Linux preset whose folder BUILD is (build/<preset>), so that `make run`
+# builds what it runs; empty for any other folder.
+linux_presets := release debug asan
+preset = $(patsubst build/%,%,$(filter $(addprefix build/,$(linux_presets)),$(patsubst ./%,%,$(patsubst %/,%,$(BUILD)))))
 
 setup:
 	@scripts/setup-debian.sh
 
+ifneq ($(preset),)
 build: setup
-	cmake --preset release
-	cmake --build --preset release
+	cmake --preset $(preset)
+	cmake --build --preset $(preset)
+else
+# Another folder is built as it was configured.
+build: setup
+	@test -f '$(BUILD)/CMakeCache.txt' || { echo "make: BUILD=$(BUILD) is neither $(addprefix build/,$(linux_presets)) nor a configured build folder" >&2; exit 2; }
+	cmake --build '$(BUILD)'
+endif
 
 run: build
 	@scripts/run.sh $(BUILD)
