@@ -14,7 +14,6 @@ class CPickerDialog : public CPlacementDialog, private numbrado::PickerView {
   ~CPickerDialog() override;
 
   numbrado::PickerController& Controller() { return m_controller; }
-  const std::string& ProfileSection() const { return m_strProfileSection; }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -60,7 +59,6 @@ class CPickerDialog : public CPlacementDialog, private numbrado::PickerView {
 class CAboutBox : public CPlacementDialog {
  public:
   CAboutBox();
-  const std::string& BuildDate() const { return m_strBuildDate; }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

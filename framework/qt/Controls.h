@@ -19,7 +19,6 @@ class DropDownList : public QComboBox {
   int ClosedHeight() const { return closedHeight_; }
   int ListHeight() const { return listHeight_; }
   void SetListHeight(int pixels) { listHeight_ = pixels; }
-  int DroppedWidth() const { return droppedWidth_; }
   void SetDroppedWidth(int pixels) { droppedWidth_ = pixels; }
 
   int AddString(const QString& text);
