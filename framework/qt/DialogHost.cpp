@@ -15,6 +15,7 @@
 
 #include "Controls.h"
 #include "OutputArea.h"
+#include "ServerFrame.h"
 #include "WinApp.h"
 
 namespace numbrado::qt {

@@ -5,7 +5,8 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QPointer>
+#include <QMargins>
+#include <QRect>
 #include <QTimer>
 #include <chrono>
 #include <optional>
@@ -27,40 +28,6 @@ inline constexpr const char* kIdProperty = "numbradoControlId";
 // ratio scales these logical pixels on dense screens.
 int DialogUnitsToPixelsX(int units);
 int DialogUnitsToPixelsY(int units);
-
-// The widget behind a handle (nullptr for an empty one or the desktop).
-QWidget* WidgetOf(const CWnd& wnd);
-QWidget* WidgetOf(void* hWnd);
-// The handle of the whole desktop.
-void* DesktopHandle();
-
-// A top-level window as the X server has it, every part read at one go.
-// Qt's own idea can be stale (see QtWnd.cpp).
-inline constexpr int kNorthWestGravity = 1, kNorthGravity = 2, kNorthEastGravity = 3,
-                     kWestGravity = 4, kCenterGravity = 5, kEastGravity = 6,
-                     kSouthWestGravity = 7, kSouthGravity = 8, kSouthEastGravity = 9,
-                     kStaticGravity = 10;
-struct ServerFrame {
-  QRect client;                     // the client area, on the root window
-  std::optional<QRect> frame;       // the root's child holding it, once reparented
-  std::optional<QMargins> extents;  // _NET_FRAME_EXTENTS, once the window manager set them
-  bool extentsPromised = false;     // the window manager sets them (_NET_SUPPORTED)
-  int gravity = kNorthWestGravity;  // WM_NORMAL_HINTS
-};
-// None off X11, or for a window not created.
-std::optional<ServerFrame> ReadServerFrame(const QWidget* window);
-// Where the window's frame stands, or will once framed: none while the
-// window manager is in the middle of framing or resizing it.
-std::optional<QRect> FramedRect(const ServerFrame& server);
-// Asks the window manager, before the window is shown, what frame it will
-// give it (_NET_REQUEST_FRAME_EXTENTS), so that it can be sized and placed
-// right from the start. Makes the native window. None off X11, from a
-// window manager that does not answer such requests, or past the ceiling.
-std::optional<QMargins> RequestFrameExtents(QWidget* window, std::chrono::milliseconds ceiling);
-// FramedRect of a shown window, when the server can be asked.
-std::optional<QRect> ServerOuterRect(const QWidget* window);
-// A top-level window's outer rectangle, frame included, as it stands.
-QRect OuterRect(const QWidget* window);
 
 }  // namespace numbrado::qt
 

@@ -4,6 +4,7 @@
 
 #include "DataExchange.h"
 #include "DialogHost.h"
+#include "QtWnd.h"
 #include "WinApp.h"
 
 using namespace numbrado::qt;

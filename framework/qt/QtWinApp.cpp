@@ -13,9 +13,10 @@
 #include <memory>
 
 #include "ApplicationName.h"
-#include "DialogHost.h"
+#include "Dialog.h"
 #include "DialogTemplates.h"
 #include "QtProfileStore.h"
+#include "QtWnd.h"
 #include "WinApp.h"
 #include "resource.h"
 

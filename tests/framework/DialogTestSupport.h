@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "Afx.h"
 #include "DialogHost.h"
 #include "MemoryProfileStore.h"
+#include "QtWnd.h"
 
 namespace numbrado::test {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <ostream>
 
-#include "DialogHost.h"
+#include "ServerFrame.h"
 
 QT_BEGIN_NAMESPACE
 void PrintTo(const QRect& r, std::ostream* out) {
