@@ -52,6 +52,43 @@ QString WithoutMnemonic(QString text) {
 // Win32 edit controls put a tab stop every 32 dialog units.
 constexpr int kTabStopUnits = 32;
 
+QLabel* MakeLabel(const ControlTemplate& c, const QString& text, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  if (c.style & st::kSsCenterImage) {
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  } else {
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);  // Win32 statics wrap at their right edge
+  }
+  return label;
+}
+
+QLabel* MakeIcon(const ControlTemplate& c, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  if (CWinApp* app = AfxGetApp()) {
+    if (auto* icon = static_cast<QIcon*>(app->LoadIconA(c.iconId))) label->setPixmap(icon->pixmap(32, 32));
+  }
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent) {
+  if (c.style & st::kEsMultiline) {
+    // Read-only, wrapped, no scroll bars: the only kind the templates use.
+    auto* area = new OutputArea(parent);
+    area->SetTabStop(DialogUnitsToPixelsX(kTabStopUnits));
+    return area;
+  }
+  auto* edit = new QLineEdit(parent);
+  edit->setFrame((c.style & st::kBorder) != 0);
+  // The frame's inner padding of Win32 edits is one pixel.
+  edit->setTextMargins(-1, 0, -1, 0);
+  if (c.style & st::kEsNumber) edit->setValidator(new DigitsValidator(edit, (c.style & st::kEsAutoHScroll) != 0));
+  return edit;
+}
+
 // System commands the frame's own menu items carry (SC_*).
 constexpr unsigned kScClose = 0xF060;
 constexpr unsigned kScMinimize = 0xF020;
@@ -77,6 +114,21 @@ DialogHost::DialogHost(CDialog& owner, const numbrado::res::DialogTemplate& tmpl
 DialogHost::~DialogHost() = default;
 
 void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
+  SetUpFrame(tmpl);
+  FitFont(tmpl);
+  AddControls(tmpl);
+  const QRect client = UnitsToPixels(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
+  if (resizable_) {
+    resize(client.size());
+  } else {
+    setFixedSize(client.size());
+  }
+  if (tmpl.style & st::kSysMenu) AddSystemMenu();
+  notifiedSize_ = size();  // the template's size: no change yet
+  built_ = true;
+}
+
+void DialogHost::SetUpFrame(const numbrado::res::DialogTemplate& tmpl) {
   setWindowTitle(Latin1(tmpl.caption));
   setModal(true);
   setWindowModality(Qt::ApplicationModal);
@@ -88,85 +140,17 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
   if (tmpl.style & st::kMaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
   setWindowFlags(flags);
   setSizeGripEnabled(false);
+}
 
-  FitFont(tmpl);
-
-  QWidget* previous = nullptr;
-  QLabel* pendingBuddy = nullptr;
-  QString lastLabel;  // the text of a label right before this control
+void DialogHost::AddControls(const numbrado::res::DialogTemplate& tmpl) {
+  QWidget* previous = nullptr;     // the last control in the tab order
+  QLabel* pendingBuddy = nullptr;  // a label whose access key wants the next control
+  QString lastLabel;               // the text of a label right before this control
   for (const numbrado::res::ControlTemplate& c : tmpl.controls) {
     const QRect rect = UnitsToPixels(c.x, c.y, c.cx, c.cy);
-    const QString text = Latin1(c.text);
-    QWidget* widget = nullptr;
-    switch (c.kind) {
-      case ControlKind::GroupBox: {
-        auto* box = new QGroupBox(WithoutMnemonic(text), this);
-        box->setFocusPolicy(Qt::NoFocus);
-        widget = box;
-        break;
-      }
-      case ControlKind::Static: {
-        auto* label = new QLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setText(text);
-        // "&X" gives Alt+X to the next control, unless the label shows '&' as is.
-        if (!(c.style & st::kSsNoPrefix) && text.contains(QLatin1Char('&'))) pendingBuddy = label;
-        if (c.style & st::kSsCenterImage) {
-          label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        } else {
-          label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-          label->setWordWrap(true);  // Win32 statics wrap at their right edge
-        }
-        widget = label;
-        break;
-      }
-      case ControlKind::Icon: {
-        auto* label = new QLabel(this);
-        if (CWinApp* app = AfxGetApp()) {
-          if (auto* icon = static_cast<QIcon*>(app->LoadIconA(c.iconId)))
-            label->setPixmap(icon->pixmap(32, 32));
-        }
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        widget = label;
-        break;
-      }
-      case ControlKind::Edit: {
-        if (c.style & st::kEsMultiline) {
-          // Read-only, wrapped, no scroll bars: the only kind the templates use.
-          auto* area = new OutputArea(this);
-          area->SetTabStop(DialogUnitsToPixelsX(kTabStopUnits));
-          widget = area;
-        } else {
-          auto* edit = new QLineEdit(this);
-          edit->setFrame((c.style & st::kBorder) != 0);
-          // The frame's inner padding of Win32 edits is one pixel.
-          edit->setTextMargins(-1, 0, -1, 0);
-          widget = edit;
-        }
-        break;
-      }
-      case ControlKind::ComboBox: {
-        auto* list = new DropDownList((c.style & st::kCbsSort) != 0, rect.height(), this);
-        connect(list, &DropDownList::selectionChangedByUser, this,
-                [this, id = c.id] { RouteCommand(id, Notify::SelChange); });
-        widget = list;
-        break;
-      }
-      case ControlKind::PushButton: {
-        auto* button = new QPushButton(text, this);
-        button->setAutoDefault(true);
-        button->installEventFilter(this);  // its access key focuses it too
-        if (c.style & st::kBsDefPushButton) button->setDefault(true);
-        connect(button, &QPushButton::clicked, this,
-                [this, id = c.id] { RouteCommand(id, Notify::Clicked); });
-        widget = button;
-        break;
-      }
-    }
+    QWidget* widget = MakeControl(c, rect);
     widget->setProperty(kIdProperty, c.id);
     widget->setGeometry(rect);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && (c.style & st::kEsNumber))
-      edit->setValidator(new DigitsValidator(edit, (c.style & st::kEsAutoHScroll) != 0));
     if (!(c.style & st::kTabStop) && c.kind != ControlKind::Static &&
         c.kind != ControlKind::Icon && c.kind != ControlKind::GroupBox)
       widget->setFocusPolicy(Qt::ClickFocus);
@@ -174,6 +158,10 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
       pendingBuddy->setBuddy(widget);
       pendingBuddy = nullptr;
     }
+    // "&X" gives Alt+X to the next control, unless the label shows '&' as is.
+    const QString text = Latin1(c.text);
+    if (c.kind == ControlKind::Static && !(c.style & st::kSsNoPrefix) && text.contains(QLatin1Char('&')))
+      pendingBuddy = static_cast<QLabel*>(widget);
     // As on Windows, a field or a list is named for screen readers by the
     // label before it, access key or not ("Your Winning Numbers").
     if ((c.kind == ControlKind::Edit || c.kind == ControlKind::ComboBox) && !lastLabel.isEmpty())
@@ -185,27 +173,48 @@ void DialogHost::Build(const numbrado::res::DialogTemplate& tmpl) {
     }
     controls_.push_back(widget);
   }
+}
 
-  const QRect client = UnitsToPixels(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
-  if (resizable_) {
-    resize(client.size());
-  } else {
-    setFixedSize(client.size());
+QWidget* DialogHost::MakeControl(const numbrado::res::ControlTemplate& c, const QRect& rect) {
+  const QString text = Latin1(c.text);
+  switch (c.kind) {
+    case ControlKind::GroupBox: {
+      auto* box = new QGroupBox(WithoutMnemonic(text), this);
+      box->setFocusPolicy(Qt::NoFocus);
+      return box;
+    }
+    case ControlKind::Static: return MakeLabel(c, text, this);
+    case ControlKind::Icon: return MakeIcon(c, this);
+    case ControlKind::Edit: return MakeEdit(c, this);
+    case ControlKind::ComboBox: {
+      auto* list = new DropDownList((c.style & st::kCbsSort) != 0, rect.height(), this);
+      connect(list, &DropDownList::selectionChangedByUser, this,
+              [this, id = c.id] { RouteCommand(id, Notify::SelChange); });
+      return list;
+    }
+    case ControlKind::PushButton: {
+      auto* button = new QPushButton(text, this);
+      button->setAutoDefault(true);
+      button->installEventFilter(this);  // its access key focuses it too
+      if (c.style & st::kBsDefPushButton) button->setDefault(true);
+      connect(button, &QPushButton::clicked, this,
+              [this, id = c.id] { RouteCommand(id, Notify::Clicked); });
+      return button;
+    }
   }
+  return nullptr;
+}
 
-  if (tmpl.style & st::kSysMenu) {
-    systemMenu_ = new QMenu(this);
-    QAction* close = systemMenu_->addAction(tr("&Close"));
-    close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    close->setData(kScClose);
-    connect(systemMenu_, &QMenu::triggered, this, [this](QAction* action) {
-      bool ok = false;
-      const unsigned command = action->data().toUInt(&ok);
-      if (ok) RouteSysCommand(command, 0);
-    });
-  }
-  notifiedSize_ = size();  // the template's size: no change yet
-  built_ = true;
+void DialogHost::AddSystemMenu() {
+  systemMenu_ = new QMenu(this);
+  QAction* close = systemMenu_->addAction(tr("&Close"));
+  close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  close->setData(kScClose);
+  connect(systemMenu_, &QMenu::triggered, this, [this](QAction* action) {
+    bool ok = false;
+    const unsigned command = action->data().toUInt(&ok);
+    if (ok) RouteSysCommand(command, 0);
+  });
 }
 
 void DialogHost::FitFont(const numbrado::res::DialogTemplate& tmpl) {

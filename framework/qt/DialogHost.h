@@ -74,7 +74,13 @@ class DialogHost : public QDialog {
 
  private:
   void Build(const numbrado::res::DialogTemplate& tmpl);
+  void SetUpFrame(const numbrado::res::DialogTemplate& tmpl);
   void FitFont(const numbrado::res::DialogTemplate& tmpl);
+  // Each control in template order, with its access key, accessible name
+  // and place in the tab order.
+  void AddControls(const numbrado::res::DialogTemplate& tmpl);
+  QWidget* MakeControl(const numbrado::res::ControlTemplate& control, const QRect& rect);
+  void AddSystemMenu();
   void NotifySize();
 
   CDialog& owner_;

@@ -47,6 +47,40 @@ std::vector<std::uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t 
 // WM_NORMAL_HINTS: flags first, win_gravity last of eighteen.
 constexpr std::uint32_t kPWinGravity = 1u << 9;
 constexpr std::size_t kNormalHintsGravity = 17;
+
+// _NET_FRAME_EXTENTS, in device pixels; none until the window manager set it.
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom) {
+  const auto extents = Cardinals(connection, window, atom);
+  if (extents.size() != 4) return std::nullopt;
+  // left, right, top, bottom
+  return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]), static_cast<int>(extents[1]),
+                  static_cast<int>(extents[3]));
+}
+
+// What the window manager says of the window: its frame's extents, whether
+// it ever says them, and the gravity the frame goes on with.
+void ReadWindowManagerHints(xcb_connection_t* connection, xcb_window_t id, xcb_window_t root,
+                            ServerFrame& server) {
+  const xcb_atom_t extentsAtom = Atom(connection, "_NET_FRAME_EXTENTS");
+  server.extents = FrameExtents(connection, id, extentsAtom);
+  const auto supported = Cardinals(connection, root, Atom(connection, "_NET_SUPPORTED"));
+  server.extentsPromised =
+      std::find(supported.begin(), supported.end(), extentsAtom) != supported.end();
+  if (const auto hints = Cardinals(connection, id, XCB_ATOM_WM_NORMAL_HINTS);
+      hints.size() > kNormalHintsGravity && (hints[0] & kPWinGravity))
+    server.gravity = static_cast<int>(hints[kNormalHintsGravity]);
+}
+
+// Device pixels to Qt's.
+QRect InQtPixels(const QRect& r, qreal ratio) {
+  return QRect(qRound(r.x() / ratio), qRound(r.y() / ratio), qRound(r.width() / ratio),
+               qRound(r.height() / ratio));
+}
+QMargins InQtPixels(const QMargins& m, qreal ratio) {
+  return QMargins(qRound(m.left() / ratio), qRound(m.top() / ratio), qRound(m.right() / ratio),
+                  qRound(m.bottom() / ratio));
+}
+
 }  // namespace
 
 std::optional<ServerFrame> ReadServerFrame(const QWidget* w) {
@@ -87,33 +121,13 @@ std::optional<ServerFrame> ReadServerFrame(const QWidget* w) {
     server.frame = QRect(frame->x, frame->y, frame->width + 2 * border, frame->height + 2 * border);
   }
 
-  const xcb_atom_t extentsAtom = Atom(connection, "_NET_FRAME_EXTENTS");
-  if (const auto extents = Cardinals(connection, id, extentsAtom); extents.size() == 4) {
-    // left, right, top, bottom
-    server.extents = QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
-                              static_cast<int>(extents[1]), static_cast<int>(extents[3]));
-  }
-  const auto supported = Cardinals(connection, root, Atom(connection, "_NET_SUPPORTED"));
-  server.extentsPromised =
-      std::find(supported.begin(), supported.end(), extentsAtom) != supported.end();
-  if (const auto hints = Cardinals(connection, id, XCB_ATOM_WM_NORMAL_HINTS);
-      hints.size() > kNormalHintsGravity && (hints[0] & kPWinGravity))
-    server.gravity = static_cast<int>(hints[kNormalHintsGravity]);
+  ReadWindowManagerHints(connection, id, root, server);
 
-  // Device pixels to Qt's.
   const qreal ratio = window->devicePixelRatio();
   if (ratio != 1.0) {
-    auto scaled = [ratio](const QRect& r) {
-      return QRect(qRound(r.x() / ratio), qRound(r.y() / ratio), qRound(r.width() / ratio),
-                   qRound(r.height() / ratio));
-    };
-    server.client = scaled(server.client);
-    if (server.frame) server.frame = scaled(*server.frame);
-    if (server.extents) {
-      const QMargins& m = *server.extents;
-      server.extents = QMargins(qRound(m.left() / ratio), qRound(m.top() / ratio),
-                                qRound(m.right() / ratio), qRound(m.bottom() / ratio));
-    }
+    server.client = InQtPixels(server.client, ratio);
+    if (server.frame) server.frame = InQtPixels(*server.frame, ratio);
+    if (server.extents) server.extents = InQtPixels(*server.extents, ratio);
   }
   return server;
 }
@@ -187,11 +201,8 @@ std::optional<QMargins> RequestFrameExtents(QWidget* w, std::chrono::millisecond
   QElapsedTimer waited;
   waited.start();
   for (;;) {
-    if (const auto extents = Cardinals(connection, id, extentsAtom); extents.size() == 4) {
-      const qreal ratio = w->windowHandle()->devicePixelRatio();
-      return QMargins(qRound(extents[0] / ratio), qRound(extents[2] / ratio), qRound(extents[1] / ratio),
-                      qRound(extents[3] / ratio));
-    }
+    if (const std::optional<QMargins> extents = FrameExtents(connection, id, extentsAtom))
+      return InQtPixels(*extents, w->windowHandle()->devicePixelRatio());
     if (waited.elapsed() > ceiling.count()) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
