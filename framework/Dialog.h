@@ -82,7 +82,8 @@ class CDialog : public CWnd {
   virtual IconHandle OnQueryDragIcon();
 
  private:
-  friend class DialogHost;  // each back end's window side of a CDialog
+  friend class DialogHost;      // the Qt back end's dialog window
+  friend class RunningDialogs;  // the Win32 back end's dialog procedure
 
   int m_templateId;
   CWnd* m_pParentWnd;

@@ -23,7 +23,9 @@ struct DialogImpl {
   bool defaultRequested = false;  // set by the base handlers that want DefDlgProc
 };
 
-class DialogHost {
+// The dialogs running now: their dialog procedure, and which one a window
+// or the F1 key belongs to.
+class RunningDialogs {
  public:
   // The dialog procedure of every CDialog: lParam of WM_INITDIALOG is the
   // CDialog.

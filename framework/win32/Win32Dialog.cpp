@@ -49,21 +49,21 @@ bool RunHandler(DialogImpl* impl, Handler&& handler) {
 
 }  // namespace
 
-CDialog* DialogHost::FromHandle(HWND hwnd) {
+CDialog* RunningDialogs::FromHandle(HWND hwnd) {
   if (!hwnd) return nullptr;
   for (CDialog* dialog : LiveDialogs())
     if (dialog->m_impl && dialog->m_impl->hwnd == hwnd) return dialog;
   return nullptr;
 }
 
-HWND DialogHost::InnermostDialogWindow() {
+HWND RunningDialogs::InnermostDialogWindow() {
   const auto& live = LiveDialogs();
   for (auto it = live.rbegin(); it != live.rend(); ++it)
     if ((*it)->m_impl && (*it)->m_impl->hwnd) return (*it)->m_impl->hwnd;
   return nullptr;
 }
 
-void DialogHost::RouteHelp(CDialog& dialog) {
+void RunningDialogs::RouteHelp(CDialog& dialog) {
   // The dialog that holds the focus answers with its template; otherwise the
   // one whose loop saw the key.
   int templateId = dialog.m_templateId;
@@ -76,7 +76,7 @@ void DialogHost::RouteHelp(CDialog& dialog) {
   if (CWinApp* app = AfxGetApp()) app->WinHelpA(kHelpDialogBase + static_cast<unsigned>(templateId));
 }
 
-INT_PTR CALLBACK DialogHost::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK RunningDialogs::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* dialog = reinterpret_cast<CDialog*>(lParam);
     dialog->m_hWnd = hwnd;
@@ -150,7 +150,7 @@ std::intptr_t CDialog::DoModal() {
   LiveDialogs().push_back(this);
   HWND hwnd = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
                                          reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), owner,
-                                         &DialogHost::DialogProc, reinterpret_cast<LPARAM>(this));
+                                         &RunningDialogs::DialogProc, reinterpret_cast<LPARAM>(this));
   int result = -1;
   if (hwnd) {
     if (!m_impl->ended && !::IsWindowVisible(hwnd)) ::ShowWindow(hwnd, SW_SHOWNORMAL);
@@ -162,7 +162,7 @@ std::intptr_t CDialog::DoModal() {
         break;
       }
       if (IsHelpKey(msg) && (msg.hwnd == hwnd || IsChild(hwnd, msg.hwnd))) {
-        DialogHost::RouteHelp(*this);
+        RunningDialogs::RouteHelp(*this);
         continue;
       }
       if (!IsDialogMessageA(hwnd, &msg)) {

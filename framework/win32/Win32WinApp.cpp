@@ -25,7 +25,7 @@ HWND MainWindow() {
 
 // A new modal box belongs to the innermost running dialog, else the main window.
 HWND ModalOwner() {
-  HWND owner = DialogHost::InnermostDialogWindow();
+  HWND owner = RunningDialogs::InnermostDialogWindow();
   return owner ? owner : MainWindow();
 }
 

@@ -85,7 +85,7 @@ class ModalDriver {
     AnswerMessageBoxes();
     HWND main = static_cast<HWND>(dialog_->GetSafeHwnd());
     if (!main) return;
-    HWND innermost = DialogHost::InnermostDialogWindow();
+    HWND innermost = RunningDialogs::InnermostDialogWindow();
     if (innermost && innermost != main && answered_.insert(innermost).second) {
       dialogs.push_back(WindowText(innermost));
       onDialog(innermost);
@@ -119,7 +119,7 @@ class ModalDriver {
         reinterpret_cast<LPARAM>(&windows));
     for (HWND hwnd : windows) {
       if (ClassName(hwnd) != "#32770" || !IsWindowVisible(hwnd)) continue;
-      if (DialogHost::FromHandle(hwnd) || !answered_.insert(hwnd).second) continue;
+      if (RunningDialogs::FromHandle(hwnd) || !answered_.insert(hwnd).second) continue;
       ShownBox box;
       box.caption = WindowText(hwnd);
       box.text = WindowText(GetDlgItem(hwnd, 0xFFFF));
