@@ -37,6 +37,8 @@ class RunningDialogs {
   static void RouteHelp(CDialog& dialog);
   // The window of the innermost running dialog, or nullptr.
   static HWND InnermostDialogWindow();
+  // The modal loop of `dialog`, whose window is `hwnd`.
+  static void RunModalLoop(CDialog& dialog, HWND hwnd);
 };
 
 namespace numbrado::win32 {

@@ -49,6 +49,27 @@ bool RunHandler(DialogImpl* impl, Handler&& handler) {
 
 }  // namespace
 
+// Until EndDialog (or WM_QUIT, passed on to the loop outside), with F1 made
+// the help command before the dialog manager sees it.
+void RunningDialogs::RunModalLoop(CDialog& dialog, HWND hwnd) {
+  MSG msg;
+  while (!dialog.m_impl->ended) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
+      break;
+    }
+    if (IsHelpKey(msg) && (msg.hwnd == hwnd || IsChild(hwnd, msg.hwnd))) {
+      RouteHelp(dialog);
+      continue;
+    }
+    if (!IsDialogMessageA(hwnd, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+}
+
 CDialog* RunningDialogs::FromHandle(HWND hwnd) {
   if (!hwnd) return nullptr;
   for (CDialog* dialog : LiveDialogs())
@@ -154,22 +175,7 @@ std::intptr_t CDialog::DoModal() {
   int result = -1;
   if (hwnd) {
     if (!m_impl->ended && !::IsWindowVisible(hwnd)) ::ShowWindow(hwnd, SW_SHOWNORMAL);
-    MSG msg;
-    while (!m_impl->ended) {
-      const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-      if (got <= 0) {
-        if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
-        break;
-      }
-      if (IsHelpKey(msg) && (msg.hwnd == hwnd || IsChild(hwnd, msg.hwnd))) {
-        RunningDialogs::RouteHelp(*this);
-        continue;
-      }
-      if (!IsDialogMessageA(hwnd, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-    }
+    RunningDialogs::RunModalLoop(*this, hwnd);
     result = m_impl->ended ? m_impl->result : -1;
   }
 
