@@ -6,8 +6,6 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-#include "Accessibility.h"
-
 namespace numbrado::qt {
 
 namespace {
@@ -32,7 +30,6 @@ DropDownList::DropDownList(bool sorted, int closedHeight, QWidget* parent)
     shownText_ = currentText();
     if (!quiet_) emit selectionChangedByUser();
   });
-  InstallAccessibleInterfaces();
 }
 
 int DropDownList::AddString(const QString& text) {

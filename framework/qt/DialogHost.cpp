@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "Accessibility.h"
 #include "Controls.h"
 #include "OutputArea.h"
 #include "ServerFrame.h"
@@ -25,7 +26,6 @@ namespace {
 namespace st = numbrado::res::style;
 using numbrado::res::ControlKind;
 using numbrado::res::ControlTemplate;
-using numbrado::res::DialogTemplate;
 
 // MulDiv(units, num, den): rounded to nearest, halves away from zero.
 int MulDiv(int units, int num, int den) {
@@ -106,6 +106,9 @@ using namespace numbrado::qt;
 
 DialogHost::DialogHost(CDialog& owner, const numbrado::res::DialogTemplate& tmpl, QWidget* parent)
     : QDialog(parent), owner_(owner) {
+  // Before any control exists, so that screen readers never get Qt's plain
+  // interface for one.
+  InstallAccessibleInterfaces();
   Build(tmpl);
   placementCheck_.setInterval(15);
   connect(&placementCheck_, &QTimer::timeout, this, &DialogHost::CheckPlacement);
