@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <map>
 
+#include "Accessibility.h"
 #include "DialogHost.h"
 #include "Generators.h"
 #include "OutputArea.h"
@@ -41,6 +42,7 @@ QApplication& App() {
 OutputArea& Area() {
   App();
   static OutputArea* area = [] {
+    numbrado::qt::InstallAccessibleInterfaces();  // as the dialog that holds the area does
     auto* made = new OutputArea;
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);

@@ -14,8 +14,6 @@
 #include <climits>
 #include <tuple>
 
-#include "Accessibility.h"
-
 namespace numbrado::qt {
 
 namespace {
@@ -39,7 +37,6 @@ OutputArea::OutputArea(QWidget* parent) : QFrame(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::IBeamCursor);
   UpdateFont();
-  InstallAccessibleInterfaces();
 }
 
 void OutputArea::SetTabStop(int pixels) {

@@ -122,6 +122,7 @@ TEST(WrappedText, TheCaretNeverStopsInsideALineBreak) {
 class OutputAreaTest : public ::testing::Test {
  protected:
   OutputAreaTest() {
+    qt::InstallAccessibleInterfaces();  // as the dialog that holds the area does
     auto* layout = new QVBoxLayout(&window_);
     area_ = new OutputArea;
     after_ = new QLineEdit;
