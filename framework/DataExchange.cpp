@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "Dialog.h"
 #include "WinApp.h"
 
 namespace {

@@ -10,14 +10,12 @@
 
 #include "Wnd.h"
 
-class CDialog;
-
 // Thrown by CDataExchange::Fail and caught by CDialog::UpdateData.
 struct CUserException {};
 
 class CDataExchange {
  public:
-  CDataExchange(CDialog* dialog, bool saveAndValidate)
+  CDataExchange(CWnd* dialog, bool saveAndValidate)
       : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
 
   // The control about to be exchanged; Fail focuses it.
@@ -29,7 +27,7 @@ class CDataExchange {
   [[noreturn]] void Fail();
 
   const bool m_bSaveAndValidate;
-  CDialog* const m_pDlgWnd;
+  CWnd* const m_pDlgWnd;  // the dialog whose controls are exchanged
 
  private:
   int m_idLastControl = 0;
