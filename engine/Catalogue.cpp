@@ -1,8 +1,9 @@
 #include "Catalogue.h"
 
 #include <algorithm>
-#include <cctype>
 #include <numeric>
+
+#include "ListOrder.h"
 
 namespace numbrado {
 namespace {
@@ -35,12 +36,6 @@ constexpr Row kRows[] = {
     {"www.worldwidelotto.example", 6, 69},
     {"FreeWorldLottery", 7, 49},
 };
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 }  // namespace
 

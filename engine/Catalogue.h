@@ -18,7 +18,7 @@ using LotteryCatalogue = std::vector<LotteryEntry>;
 // The rows in their fixed order (catalogue index 0..16).
 LotteryCatalogue BuildCatalogue();
 
-// Catalogue rows in the order a sorted (case-insensitive) list shows them.
+// Catalogue rows in the order a sorted list shows them (ListOrder.h).
 std::vector<std::size_t> CatalogueListOrder(const LotteryCatalogue& catalogue);
 
 }  // namespace numbrado

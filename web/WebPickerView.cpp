@@ -3,9 +3,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
+#include "ListOrder.h"
 #include "NumberField.h"
 
 // The page's side of every call is in page.js, Module.view; these stubs only
@@ -70,17 +70,6 @@ std::vector<std::uint32_t> LineStarts(std::string_view text) {
     at = end == std::string_view::npos ? text.size() : end + 1;
   }
   return starts;
-}
-
-std::size_t SortedPosition(const std::vector<std::string>& items, std::string_view text) {
-  const auto noCaseLess = [](std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-  };
-  std::size_t position = 0;
-  while (position < items.size() && !noCaseLess(text, items[position])) ++position;
-  return position;
 }
 
 bool WebPickerView::ReadFields(PickerFields& fields) {

@@ -85,8 +85,4 @@ class WebPickerView : public PickerView {
 // bytes here and these offsets, decoding only the rows in view.
 std::vector<std::uint32_t> LineStarts(std::string_view text);
 
-// Where a sorted list (case ignored, as the desktop's lists sort) puts a new
-// item: after every item that sorts before it or equal to it.
-std::size_t SortedPosition(const std::vector<std::string>& items, std::string_view text);
-
 }  // namespace numbrado::web

@@ -5,17 +5,11 @@
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <string>
+
+#include "ListOrder.h"
 
 namespace numbrado::qt {
-
-namespace {
-
-// Win32 sorted lists compare without regard to case.
-int CompareNoCase(const QString& a, const QString& b) {
-  return QString::compare(a, b, Qt::CaseInsensitive);
-}
-
-}  // namespace
 
 DropDownList::DropDownList(bool sorted, int closedHeight, QWidget* parent)
     : QComboBox(parent), sorted_(sorted), closedHeight_(closedHeight) {
@@ -35,9 +29,12 @@ DropDownList::DropDownList(bool sorted, int closedHeight, QWidget* parent)
 int DropDownList::AddString(const QString& text) {
   int position = count();
   if (sorted_) {
-    // After any equal items, as a stable insertion.
-    position = 0;
-    while (position < count() && CompareNoCase(itemText(position), text) <= 0) ++position;
+    // The program's one list order, on the 8-bit texts the dialogs hold.
+    const std::string bytes = text.toLatin1().toStdString();
+    position = static_cast<int>(
+        SortedPosition(static_cast<std::size_t>(count()), bytes, [this](std::size_t i) {
+          return itemText(static_cast<int>(i)).toLatin1().toStdString();
+        }));
   }
   const bool wasQuiet = quiet_;
   quiet_ = true;

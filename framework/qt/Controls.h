@@ -10,7 +10,8 @@ namespace numbrado::qt {
 // A drop-down list. Like a Win32 combo box its window height covers the
 // closed box plus the opened list: Qt shows the closed box at its template
 // height and uses the rest as the opened list's height. Sorted lists insert
-// in case-insensitive order. Only the user's changes of selection notify.
+// in the program's list order (ListOrder.h). Only the user's changes of
+// selection notify.
 class DropDownList : public QComboBox {
   Q_OBJECT
  public:

@@ -2,15 +2,15 @@
 // controller asked of it, for tests and the controller benchmark.
 #pragma once
 
-#include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "ListOrder.h"
 #include "NumberField.h"
 #include "PickerFieldTexts.h"
 #include "PickerView.h"
@@ -80,11 +80,10 @@ class RecordingPickerView : public PickerView {
 
   std::int32_t AddLottery(const std::string& label) override {
     calls.push_back("AddLottery");
-    const auto at = SortedPosition(lotteries.begin(), lotteries.end(), label,
-                                   [](const LotteryItem& item) -> const std::string& {
-                                     return item.label;
-                                   });
-    lotteries.insert(lotteries.begin() + at, LotteryItem{label, -1});
+    const std::size_t at = SortedPosition(lotteries.size(), label, [this](std::size_t i) {
+      return std::string_view(lotteries[i].label);
+    });
+    lotteries.insert(lotteries.begin() + static_cast<std::ptrdiff_t>(at), LotteryItem{label, -1});
     return static_cast<std::int32_t>(at);
   }
   void SetLotteryData(std::int32_t position, std::int32_t index) override {
@@ -102,9 +101,8 @@ class RecordingPickerView : public PickerView {
 
   std::int32_t AddAlgorithm(const std::string& name) override {
     Record("AddAlgorithm", name);
-    const auto at = SortedPosition(algorithms.begin(), algorithms.end(), name,
-                                   [](const std::string& s) -> const std::string& { return s; });
-    algorithms.insert(algorithms.begin() + at, name);
+    const std::size_t at = SortedPosition(algorithms, name);
+    algorithms.insert(algorithms.begin() + static_cast<std::ptrdiff_t>(at), name);
     return static_cast<std::int32_t>(at);
   }
   void SelectAlgorithm(std::int32_t position) override {
@@ -156,23 +154,6 @@ class RecordingPickerView : public PickerView {
     return position >= 0 && static_cast<std::size_t>(position) < size;
   }
   static std::size_t Index(std::int32_t position) { return static_cast<std::size_t>(position); }
-
-  // A sorted list puts a new item after the ones that sort before or equal to it,
-  // comparing without regard to case.
-  template <typename It, typename Key>
-  static std::ptrdiff_t SortedPosition(It begin, It end, const std::string& label, Key key) {
-    const auto lessNoCase = [](const std::string& a, const std::string& b) {
-      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                          [](char x, char y) {
-                                            return std::tolower(static_cast<unsigned char>(x)) <
-                                                   std::tolower(static_cast<unsigned char>(y));
-                                          });
-    };
-    const auto it = std::upper_bound(begin, end, label, [&](const std::string& l, const auto& item) {
-      return lessNoCase(l, key(item));
-    });
-    return it - begin;
-  }
 };
 
 }  // namespace numbrado
