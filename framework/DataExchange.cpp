@@ -1,8 +1,6 @@
 // Data exchange over CWnd texts; the same on every back end.
 #include "DataExchange.h"
 
-#include <cstdio>
-
 #include "WinApp.h"
 
 namespace {
@@ -49,18 +47,7 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
     SetTextIfChanged(control, value);
 }
 
-void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value, const UnsignedFieldRule& rule) {
-  CWnd control = pDX->PrepareEditCtrl(id);
-  if (!pDX->m_bSaveAndValidate) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
-    SetTextIfChanged(control, text);
-    return;
-  }
-  const std::optional<std::uint32_t> number = rule.read(control.GetWindowTextA());
-  if (!number) {
-    AfxMessageBox(rule.refusal, kMbOk);
-    pDX->Fail();
-  }
-  value = *number;
+void DDV_Refuse(CDataExchange* pDX, const std::string& message) {
+  AfxMessageBox(message, kMbOk);
+  pDX->Fail();
 }

@@ -1,12 +1,9 @@
-// Dialog data exchange: DDX_Control, DDX_Text on strings and on unsigned
-// numbers. Neutral code over CWnd (framework/DataExchange.cpp), so both back
-// ends exchange, refuse and report the same way.
+// Dialog data exchange: DDX_Control and DDX_Text on strings. Neutral code
+// over CWnd (framework/DataExchange.cpp), so both back ends exchange, refuse
+// and report the same way.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "Wnd.h"
 
@@ -34,19 +31,12 @@ class CDataExchange {
   bool m_bEditLastControl = false;
 };
 
-// A number field's rule, the dialog's to give: its value from its whole text
-// (nothing when refused), and the message a refusal shows.
-struct UnsignedFieldRule {
-  std::optional<std::uint32_t> (*read)(std::string_view text);
-  const char* refusal;
-};
-
 // Attaches `control` to the dialog's control `id` on the first exchange;
 // later exchanges leave it as it is.
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 // The whole text; never refuses. Reads into the value, or sets the control,
 // only when the two differ, so an unchanged long text is never copied.
 void DDX_Text(CDataExchange* pDX, int id, std::string& value);
-// Reading: `rule.read` of the text; a refusal shows `rule.refusal` (warning
-// box) and fails the exchange. Showing: "%u", set only when the text differs.
-void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value, const UnsignedFieldRule& rule);
+// Refuses what the last prepared control holds: shows `message` (warning
+// box) and fails the exchange there.
+[[noreturn]] void DDV_Refuse(CDataExchange* pDX, const std::string& message);

@@ -73,27 +73,26 @@ std::vector<std::uint32_t> LineStarts(std::string_view text) {
 }
 
 bool WebPickerView::ReadFields(PickerFields& fields) {
-  for (const Field field : {Field::Pool, Field::Picks, Field::Output, Field::Seed, Field::Tickets,
-                            Field::Odds}) {
-    std::uint32_t* number = nullptr;
-    switch (field) {
-      case Field::Pool: number = &fields.pool; break;
-      case Field::Picks: number = &fields.picks; break;
-      case Field::Seed: number = &fields.seed; break;
-      case Field::Tickets: number = &fields.tickets; break;
+  class PageFields final : public PickerFieldSource {
+   public:
+    explicit PageFields(const WebPickerView& view) : view_(view) {}
+    std::string NumberText(Field field) override { return FieldText(field); }
+    void ReadText(Field field, std::string& value) override {
       // The output area is read-only: it holds what was put there.
-      case Field::Output: fields.output = showsPassing_ ? passing_ : batch_; continue;
-      case Field::Odds: fields.odds = FieldText(Field::Odds); continue;
+      if (field == Field::Output)
+        value = view_.showsPassing_ ? view_.passing_ : view_.batch_;
+      else
+        value = FieldText(field);
     }
-    const std::optional<std::uint32_t> value = ReadNumberField(FieldText(field));
-    if (!value) {
-      ShowWarning(kNumberFieldRefusal);
-      js_focus_field(static_cast<int>(field));
-      return false;
-    }
-    *number = *value;
-  }
-  return true;
+
+   private:
+    const WebPickerView& view_;
+  } page(*this);
+  const std::optional<Field> refused = ReadPickerFields(page, fields);
+  if (!refused) return true;
+  ShowWarning(kNumberFieldRefusal);
+  js_focus_field(static_cast<int>(*refused));
+  return false;
 }
 
 void WebPickerView::WriteFields(const PickerFields& fields) {

@@ -10,12 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "PickerFieldReader.h"
 #include "PickerView.h"
 
 namespace numbrado::web {
 
 // The page's fields, numbered in exchange order.
-enum class Field : int { Pool = 0, Picks = 1, Output = 2, Seed = 3, Tickets = 4, Odds = 5 };
+using Field = PickerField;
 // The page's element for each field, by number: page.js takes its field ids
 // from here (numbrado_field_ids), so the two cannot disagree.
 inline constexpr const char* kFieldIds = "pool picks output seed tickets odds";

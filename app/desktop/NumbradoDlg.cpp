@@ -1,9 +1,11 @@
 #include "NumbradoDlg.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "DialogTemplates.h"
 #include "NumberField.h"
+#include "PickerFieldReader.h"
 #include "resource.h"
 
 namespace {
@@ -29,9 +31,33 @@ int Scaled(int pixels, int dpi) {
   return static_cast<int>(product >= 0 ? (product + half) / kBaseDpi : (product - half) / kBaseDpi);
 }
 
-// The number fields' rule: reading, the 31-character cut and the refusal's
-// message all live with the rule itself.
-const UnsignedFieldRule kNumberRule{&numbrado::ReadNumberField, numbrado::kNumberFieldRefusal};
+// The picker's fields in the dialog, read by the program's one field reader.
+// Each read goes through the exchange, so a refusal focuses its own field.
+class DialogFields final : public numbrado::PickerFieldSource {
+ public:
+  explicit DialogFields(CDataExchange* pDX) : m_pDX(pDX) {}
+
+  static int IdOf(numbrado::PickerField field) {
+    constexpr int kIds[] = {IDC_POOL, IDC_PICKS, IDC_OUTPUT, IDC_SEED, IDC_TICKETS, IDC_ODDS};
+    return kIds[static_cast<std::size_t>(field)];
+  }
+
+  std::string NumberText(numbrado::PickerField field) override {
+    return m_pDX->PrepareEditCtrl(IdOf(field)).GetWindowTextA();
+  }
+  void ReadText(numbrado::PickerField field, std::string& value) override {
+    DDX_Text(m_pDX, IdOf(field), value);
+  }
+
+ private:
+  CDataExchange* m_pDX;
+};
+
+// Shows a number field's value, as the reader reads it back.
+void DDX_Number(CDataExchange* pDX, int id, std::uint32_t value) {
+  std::string text = numbrado::FormatNumberField(value);
+  DDX_Text(pDX, id, text);
+}
 
 // What the output area takes. Qt's lays out 20,000,000 bytes (1,000,000
 // tickets of 6 of 49) in milliseconds. The Windows edit control is slower by
@@ -75,11 +101,17 @@ void CPickerDialog::DoDataExchange(CDataExchange* pDX) {
   CPlacementDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_ALGORITHM, m_algorithm);
   DDX_Control(pDX, IDC_LOTTERY, m_lottery);
-  DDX_Text(pDX, IDC_POOL, m_pExchange->pool, kNumberRule);
-  DDX_Text(pDX, IDC_PICKS, m_pExchange->picks, kNumberRule);
+  if (pDX->m_bSaveAndValidate) {
+    DialogFields fields(pDX);
+    if (numbrado::ReadPickerFields(fields, *m_pExchange))
+      DDV_Refuse(pDX, numbrado::kNumberFieldRefusal);
+    return;
+  }
+  DDX_Number(pDX, IDC_POOL, m_pExchange->pool);
+  DDX_Number(pDX, IDC_PICKS, m_pExchange->picks);
   DDX_Text(pDX, IDC_OUTPUT, m_pExchange->output);
-  DDX_Text(pDX, IDC_SEED, m_pExchange->seed, kNumberRule);
-  DDX_Text(pDX, IDC_TICKETS, m_pExchange->tickets, kNumberRule);
+  DDX_Number(pDX, IDC_SEED, m_pExchange->seed);
+  DDX_Number(pDX, IDC_TICKETS, m_pExchange->tickets);
   DDX_Text(pDX, IDC_ODDS, m_pExchange->odds);
 }
 

@@ -1,5 +1,5 @@
 // The picker's six fields as texts, for the test view that keeps its fields
-// as strings: the exchange over those texts, with the window's reading rule.
+// as strings: the program's own field reader over those texts.
 #pragma once
 
 #include <array>
@@ -8,17 +8,10 @@
 #include <string>
 
 #include "NumberField.h"
+#include "PickerFieldReader.h"
 #include "PickerFields.h"
 
 namespace numbrado {
-
-// The fields by name, numbered in exchange order.
-enum class PickerField : std::size_t { Pool, Picks, Output, Seed, Tickets, Odds };
-inline constexpr std::size_t kPickerFieldCount = 6;
-
-inline constexpr std::array<PickerField, kPickerFieldCount> kExchangeOrder{
-    PickerField::Pool,   PickerField::Picks,   PickerField::Output,
-    PickerField::Seed,   PickerField::Tickets, PickerField::Odds};
 
 // The text of each field as the window shows it, indexed by PickerField.
 using PickerFieldTexts = std::array<std::string, kPickerFieldCount>;
@@ -30,28 +23,19 @@ inline const std::string& TextOf(const PickerFieldTexts& texts, PickerField fiel
   return texts[static_cast<std::size_t>(field)];
 }
 
-// The exchange of all six fields over their texts. Reads in exchange order
-// and stops at the first refused number field, which it returns: the fields
-// before it hold what was read, it and the ones after it keep their values.
-// Returns nothing when all six were read. Showing the refusal is the caller's
-// job.
+// The fields read out of their texts by ReadPickerFields: the refused field,
+// or nothing when all six were read.
 inline std::optional<PickerField> ReadPickerFields(const PickerFieldTexts& texts, PickerFields& fields) {
-  for (PickerField field : kExchangeOrder) {
-    const std::string& text = TextOf(texts, field);
-    std::uint32_t* number = nullptr;
-    switch (field) {
-      case PickerField::Pool: number = &fields.pool; break;
-      case PickerField::Picks: number = &fields.picks; break;
-      case PickerField::Seed: number = &fields.seed; break;
-      case PickerField::Tickets: number = &fields.tickets; break;
-      case PickerField::Output: fields.output = text; continue;
-      case PickerField::Odds: fields.odds = text; continue;
-    }
-    const std::optional<std::uint32_t> value = ReadNumberField(text);
-    if (!value) return field;
-    *number = *value;
-  }
-  return std::nullopt;
+  class Texts final : public PickerFieldSource {
+   public:
+    explicit Texts(const PickerFieldTexts& texts) : texts_(texts) {}
+    std::string NumberText(PickerField field) override { return TextOf(texts_, field); }
+    void ReadText(PickerField field, std::string& value) override { value = TextOf(texts_, field); }
+
+   private:
+    const PickerFieldTexts& texts_;
+  } source(texts);
+  return ReadPickerFields(source, fields);
 }
 
 // The texts that showing `fields` puts into the six fields.

@@ -1,6 +1,5 @@
-// The reading rule of the number fields and the six-field exchange over texts.
+// The reading rule of the number fields.
 #include "NumberField.h"
-#include "PickerFieldTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -86,71 +85,6 @@ TEST(FormatNumberField, PlainDecimal) {
   for (std::uint32_t v : {0u, 1u, 250u, 251u, 2147483648u, kMax}) {
     EXPECT_EQ(ReadNumberField(FormatNumberField(v)), v);
   }
-}
-
-class ReadPickerFieldsTest : public ::testing::Test {
- protected:
-  ReadPickerFieldsTest() {
-    before.pool = 1;
-    before.picks = 2;
-    before.output = "old output";
-    before.seed = 3;
-    before.tickets = 4;
-    before.odds = "old odds";
-    TextOf(texts, PickerField::Pool) = "49";
-    TextOf(texts, PickerField::Picks) = "6";
-    TextOf(texts, PickerField::Output) = "shown\r\n";
-    TextOf(texts, PickerField::Seed) = "123";
-    TextOf(texts, PickerField::Tickets) = "10";
-    TextOf(texts, PickerField::Odds) = "-1 is fine in a text";
-  }
-  PickerFields before;
-  PickerFieldTexts texts;
-};
-
-TEST_F(ReadPickerFieldsTest, ReadsAllSixWhenNoneIsRefused) {
-  PickerFields fields = before;
-  EXPECT_FALSE(ReadPickerFields(texts, fields).has_value());
-  EXPECT_EQ(fields.pool, 49u);
-  EXPECT_EQ(fields.picks, 6u);
-  EXPECT_EQ(fields.output, "shown\r\n");
-  EXPECT_EQ(fields.seed, 123u);
-  EXPECT_EQ(fields.tickets, 10u);
-  EXPECT_EQ(fields.odds, "-1 is fine in a text");
-}
-
-// A refused field stops the exchange: what comes before it is read, it and
-// everything after it keep the values in effect.
-TEST_F(ReadPickerFieldsTest, StopsAtTheFirstRefusedField) {
-  for (PickerField refused : {PickerField::Pool, PickerField::Picks, PickerField::Seed,
-                              PickerField::Tickets}) {
-    SCOPED_TRACE(static_cast<int>(refused));
-    PickerFieldTexts bad = texts;
-    TextOf(bad, refused) = "x";
-    PickerFields fields = before;
-    const auto result = ReadPickerFields(bad, fields);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, refused);
-    const auto at = static_cast<std::size_t>(refused);
-    const auto read = [&](PickerField f) { return static_cast<std::size_t>(f) < at; };
-    EXPECT_EQ(fields.pool, read(PickerField::Pool) ? 49u : before.pool);
-    EXPECT_EQ(fields.picks, read(PickerField::Picks) ? 6u : before.picks);
-    EXPECT_EQ(fields.output, read(PickerField::Output) ? "shown\r\n" : before.output);
-    EXPECT_EQ(fields.seed, read(PickerField::Seed) ? 123u : before.seed);
-    EXPECT_EQ(fields.tickets, before.tickets);
-    EXPECT_EQ(fields.odds, before.odds);
-  }
-}
-
-TEST_F(ReadPickerFieldsTest, FormattedFieldsReadBackUnchanged) {
-  PickerFields fields;
-  ASSERT_FALSE(ReadPickerFields(FormatPickerFields(before), fields).has_value());
-  EXPECT_EQ(fields.pool, before.pool);
-  EXPECT_EQ(fields.picks, before.picks);
-  EXPECT_EQ(fields.output, before.output);
-  EXPECT_EQ(fields.seed, before.seed);
-  EXPECT_EQ(fields.tickets, before.tickets);
-  EXPECT_EQ(fields.odds, before.odds);
 }
 
 }  // namespace
