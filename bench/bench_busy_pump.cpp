@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "Generators.h"
+#include "PumpThrottle.h"
 #include "TicketBatch.h"
 #include "WinApp.h"
 
@@ -31,8 +32,9 @@ QApplication& App() {
 void BM_BusyBatch(benchmark::State& state) {
   App();
   const auto mode = state.range(0);
-  const numbrado::YieldHook hook = [mode] {
-    if (mode == 1 && AfxMessagesMayBeWaiting()) AfxPumpMessages();
+  numbrado::PumpThrottle throttle(AfxBusyPumpPace(), &numbrado::PumpThrottle::SteadyClock);
+  const numbrado::YieldHook hook = [mode, &throttle] {
+    if (mode == 1 && throttle.Due() && AfxMessagesMayBeWaiting()) AfxPumpMessages();
     if (mode == 2) QCoreApplication::processEvents();
     return false;
   };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "PumpThrottle.h"
 #include "Wnd.h"
 
 namespace numbrado {
@@ -82,9 +83,12 @@ inline constexpr unsigned kMbOk = 0x0000;
 // it is up. Returns the button pressed (kIdOk).  [back end]
 int AfxMessageBox(const std::string& text, unsigned type = kMbOk, unsigned helpContext = 0);
 
-// Busy-mode pump. Cheap: whether input or painting may be waiting for the
-// program's windows (a queue-status look, or a clock check where the
-// toolkit cannot tell).  [back end]
+// Busy-mode pump. How often a busy batch may look whether messages wait:
+// a look costs what it costs on this platform.  [back end]
+numbrado::PumpThrottle::Pace AfxBusyPumpPace();
+// Whether input or painting may be waiting for the program's windows: a
+// queue look, or yes where the toolkit cannot tell. Called at the pace of
+// AfxBusyPumpPace.  [back end]
 bool AfxMessagesMayBeWaiting();
 // Dispatches every waiting message of the main window (every window of the
 // thread when there is none) until none is left; no dialog-key handling, no

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "ListOrder.h"
@@ -46,8 +47,14 @@ namespace {
 
 // A busy batch gives the browser a turn this often: well inside a frame, so
 // the page paints and Close is handled at once, and rarely enough that the
-// batch runs at nearly full speed.
-constexpr double kPumpIntervalMs = 8;
+// batch runs at nearly full speed. The browser cannot say whether input
+// waits, so the clock alone decides.
+constexpr PumpThrottle::Pace kPumpPace{1, std::chrono::milliseconds(8)};
+
+std::chrono::nanoseconds PageClock() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::duration<double, std::milli>(emscripten_get_now()));
+}
 
 std::string FieldText(Field field) {
   char* text = js_field_text(static_cast<int>(field));
@@ -159,13 +166,13 @@ std::int32_t WebPickerView::GetAlgorithmSelection() { return js_selected_item(kA
 
 void WebPickerView::ShowWarning(const std::string& text) { js_show_warning(text.c_str()); }
 
-bool WebPickerView::HasPendingMessages() {
-  return emscripten_get_now() - lastPump_ >= kPumpIntervalMs;
-}
+WebPickerView::WebPickerView() : pumpThrottle_(kPumpPace, &PageClock) {}
+
+bool WebPickerView::HasPendingMessages() { return pumpThrottle_.Due(); }
 
 void WebPickerView::PumpMessages() {
   js_yield();
-  lastPump_ = emscripten_get_now();
+  pumpThrottle_.Pumped();
 }
 
 void WebPickerView::TypeField(Field field, const std::string& text) {

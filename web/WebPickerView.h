@@ -12,6 +12,7 @@
 
 #include "PickerFieldReader.h"
 #include "PickerView.h"
+#include "PumpThrottle.h"
 
 namespace numbrado::web {
 
@@ -27,6 +28,8 @@ inline constexpr const char* kListIds = "lottery algorithm";
 
 class WebPickerView : public PickerView {
  public:
+  WebPickerView();
+
   bool ReadFields(PickerFields& fields) override;
   void WriteFields(const PickerFields& fields) override;
   void SetOutputText(const std::string& text) override;
@@ -49,7 +52,7 @@ class WebPickerView : public PickerView {
   void ShowWarning(const std::string& text) override;
 
   // The browser cannot say whether input waits, so this says true once a few
-  // milliseconds have passed since the last pump.
+  // milliseconds have passed since the last pump ended.
   bool HasPendingMessages() override;
   // Lets the browser handle everything that waits (clicks, painting), then
   // goes on: one turn of its event loop.
@@ -78,7 +81,7 @@ class WebPickerView : public PickerView {
   std::string passing_;
   std::vector<std::uint32_t> passingLines_;
   bool showsPassing_ = false;
-  double lastPump_ = 0;
+  PumpThrottle pumpThrottle_;
 };
 
 // Where each line of `text` starts: lines end with LF (the batch's CR LF),

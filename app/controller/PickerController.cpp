@@ -117,7 +117,7 @@ void PickerController::Draw() {
   }
   // Only a Close made during this batch may stop it.
   abort_ = false;
-  hookCalls_ = 0;
+  pumpThrottle_.Restart();
   const bool busy = IsBusyBatch(fields_.tickets);
   if (busy) view_.EnableInputs(false);
   view_.SetOutputText(kGeneratingText);
@@ -165,12 +165,7 @@ std::string PickerController::WhyRefused(GeneratorKind kind) {
 }
 
 bool PickerController::YieldToWindow() {
-  // The window is asked once every kDrawsPerQueueLook draws, the first draw
-  // included: a fraction of a microsecond apart, which nobody can see, while
-  // asking after every draw would make a busy batch a quarter slower.
-  if (hookCalls_++ % kDrawsPerQueueLook == 0 && view_.HasPendingMessages()) {
-    view_.PumpMessages();
-  }
+  if (pumpThrottle_.Due() && view_.HasPendingMessages()) view_.PumpMessages();
   return abort_;
 }
 

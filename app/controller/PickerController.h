@@ -30,6 +30,7 @@
 #include "PickerFields.h"
 #include "PickerView.h"
 #include "ProfileStore.h"
+#include "PumpThrottle.h"
 
 namespace numbrado {
 
@@ -99,8 +100,10 @@ class PickerController {
   GeneratorSet generators_;
   bool abort_ = false;
   bool drawing_ = false;
-  std::uint32_t hookCalls_ = 0;  // in the running batch
-  static constexpr std::uint32_t kDrawsPerQueueLook = 16;
+  // The window is asked once every 16 draws, the first draw included: a
+  // fraction of a microsecond apart, which nobody can see, while asking
+  // after every draw would make a busy batch a quarter slower.
+  PumpThrottle pumpThrottle_{{16, {}}, nullptr};
 };
 
 }  // namespace numbrado

@@ -265,7 +265,9 @@ numbrado::OutputLimit CPickerDialog::GetOutputLimit() const { return kOutputLimi
 
 void CPickerDialog::ShowWarning(const std::string& text) { AfxMessageBox(text, kMbOk); }
 
-bool CPickerDialog::HasPendingMessages() { return AfxMessagesMayBeWaiting(); }
+bool CPickerDialog::HasPendingMessages() {
+  return m_pumpThrottle.Due() && AfxMessagesMayBeWaiting();
+}
 
 void CPickerDialog::PumpMessages() { AfxPumpMessages(); }
 

@@ -7,6 +7,8 @@
 #include "PickerController.h"
 #include "PickerView.h"
 #include "PlacementDialog.h"
+#include "PumpThrottle.h"
+#include "WinApp.h"
 
 class CPickerDialog : public CPlacementDialog, private numbrado::PickerView {
  public:
@@ -54,6 +56,8 @@ class CPickerDialog : public CPlacementDialog, private numbrado::PickerView {
   CComboBox m_algorithm;
   CComboBox m_lottery;
   IconHandle m_hIcon = nullptr;
+  // How often a busy batch looks at the queue: at the platform's pace.
+  numbrado::PumpThrottle m_pumpThrottle{AfxBusyPumpPace(), &numbrado::PumpThrottle::SteadyClock};
 };
 
 class CAboutBox : public CPlacementDialog {

@@ -102,23 +102,16 @@ int AfxMessageBox(const std::string& text, unsigned type, unsigned) {
   return kIdOk;
 }
 
-bool AfxMessagesMayBeWaiting() {
-  // Qt 6 cannot say whether events wait without handling them, so look at
-  // the clock instead: a pump every few milliseconds keeps the window
-  // painting and "&Close" answering, and costs one clock read per draw.
-  // The clock itself costs about as much as a draw, so it is read only
-  // every 64th time: a fraction of a microsecond of drawing in between.
-  using Clock = std::chrono::steady_clock;
-  static Clock::time_point last{};
-  static unsigned calls = 0;
-  constexpr auto kSlice = std::chrono::milliseconds(8);
-  constexpr unsigned kCallsPerLook = 64;
-  if (++calls % kCallsPerLook != 1) return false;
-  const Clock::time_point now = Clock::now();
-  if (now - last < kSlice) return false;
-  last = now;
-  return true;
+numbrado::PumpThrottle::Pace AfxBusyPumpPace() {
+  // Qt 6 cannot say whether events wait without handling them, so the clock
+  // decides: a pump every few milliseconds keeps the window painting and
+  // "&Close" answering. The clock itself costs about as much as a draw, so
+  // it is read only every 64th time: a fraction of a microsecond of drawing
+  // in between.
+  return {64, std::chrono::milliseconds(8)};
 }
+
+bool AfxMessagesMayBeWaiting() { return true; }
 
 namespace {
 // The busy pump hands keys to no dialog handling: access keys, Tab, Enter

@@ -59,17 +59,15 @@ int AfxMessageBox(const std::string& text, unsigned type, unsigned) {
   return MessageBoxA(ModalOwner(), text.c_str(), caption.c_str(), type);
 }
 
-bool AfxMessagesMayBeWaiting() {
+numbrado::PumpThrottle::Pace AfxBusyPumpPace() {
   // Asking the queue is a trip to the window server (some 35 us under Wine,
   // against a fraction of a microsecond for a draw). A busy batch asks after
   // every few numbers, so the queue is looked at once per screen frame at
   // most: input waits no longer than that, and the batch keeps its speed.
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kFrame = std::chrono::milliseconds(15);
-  static Clock::time_point lastLook{};
-  const Clock::time_point now = Clock::now();
-  if (now - lastLook < kFrame) return false;
-  lastLook = now;
+  return {1, std::chrono::milliseconds(15)};
+}
+
+bool AfxMessagesMayBeWaiting() {
   // A wait of no time rather than GetQueueStatus: under Wine only a wait (or
   // a peek) reads the X server's events into the queue, so a status look
   // alone never sees a click, a key or a window manager's ping.

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <algorithm>
+#include <chrono>
 
 #include "Catalogue.h"
 #include "Controls.h"
 #include "DialogHost.h"
 #include "DialogTestSupport.h"
 #include "PlacementDialog.h"
+#include "PumpThrottle.h"
+#include "WinApp.h"
 
 namespace numbrado::test {
 namespace {
@@ -115,10 +119,29 @@ TEST_F(MessageBoxTest, IsAModalWarningCaptionedWithTheApplicationName) {
 }
 
 TEST_F(MessageBoxTest, TheBusyPumpLooksCheaplyAndPumpsOnlyNowAndThen) {
-  // Asked after every drawn number: most answers must be "not yet".
+  // Asked after every drawn number, here one per simulated microsecond for
+  // a second: the clock is read now and then, and the window is pumped
+  // often enough that nothing waits longer than a 16 ms frame, yet seldom.
+  using std::chrono::microseconds;
+  microseconds now{0};
+  int clockReads = 0;
+  PumpThrottle throttle(AfxBusyPumpPace(), [&] {
+    ++clockReads;
+    return now;
+  });
+  constexpr int kCalls = 1000000;
   int yes = 0;
-  for (int i = 0; i < 100000; ++i) yes += AfxMessagesMayBeWaiting() ? 1 : 0;
-  EXPECT_LT(yes, 1000);
+  microseconds lastYes{0};
+  microseconds longestWait{0};
+  for (int i = 0; i < kCalls; ++i, now += microseconds(1)) {
+    if (!throttle.Due() || !AfxMessagesMayBeWaiting()) continue;
+    ++yes;
+    longestWait = std::max(longestWait, now - lastYes);
+    lastYes = now;
+  }
+  EXPECT_LT(clockReads, kCalls / 10);
+  EXPECT_LT(yes, kCalls / 1000);
+  EXPECT_LE(longestWait, microseconds(16000));
   bool ran = false;
   QTimer::singleShot(0, [&] { ran = true; });
   AfxPumpMessages();
