@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Amounts.h"
 #include "Odds.h"
 
 namespace numbrado {
@@ -25,14 +26,6 @@ constexpr std::uint32_t kExactReachLimit = 2147483648u - 1024u;
 
 constexpr std::int32_t kLargestMinimalValue = 2147483646;      // 2^31 - 2
 constexpr std::uint32_t kStandardDistinctOutputs = 32768;       // 15-bit rand()
-
-std::string MiB(std::uint64_t bytes) { return GroupDigits((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
-
-// "1 ticket of 6 numbers", "2 tickets of 1 number".
-std::string TicketsOf(std::uint32_t tickets, std::uint32_t picks) {
-  return GroupDigits(tickets) + (tickets == 1 ? " ticket of " : " tickets of ") +
-         GroupDigits(picks) + (picks == 1 ? " number" : " numbers");
-}
 
 // A generator that can only ever give the number 1 from here on, or (for the
 // drained shuffle table) only a few more numbers and then 1 for ever: plays

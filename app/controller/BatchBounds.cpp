@@ -2,19 +2,12 @@
 
 #include <cmath>
 
+#include "Amounts.h"
 #include "Odds.h"
 #include "TicketBatch.h"
 
 namespace numbrado {
 namespace {
-
-std::string MiB(std::uint64_t bytes) { return GroupDigits((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
-
-// "1 ticket of 6 numbers", "2 tickets of 1 number".
-std::string TicketsOf(std::uint32_t tickets, std::uint32_t picks) {
-  return GroupDigits(tickets) + (tickets == 1 ? " ticket of " : " tickets of ") +
-         GroupDigits(picks) + (picks == 1 ? " number" : " numbers");
-}
 
 std::string UseTheCli(const OutputLimit& limit) {
   return " " + limit.cli + " draws any number of tickets of any size into a file.";
