@@ -54,7 +54,7 @@ class DialogFields final : public numbrado::PickerFieldSource {
 };
 
 // Shows a number field's value, as the reader reads it back.
-void DDX_Number(CDataExchange* pDX, int id, std::uint32_t value) {
+void ShowNumber(CDataExchange* pDX, int id, std::uint32_t value) {
   std::string text = numbrado::FormatNumberField(value);
   DDX_Text(pDX, id, text);
 }
@@ -107,11 +107,11 @@ void CPickerDialog::DoDataExchange(CDataExchange* pDX) {
       DDV_Refuse(pDX, numbrado::kNumberFieldRefusal);
     return;
   }
-  DDX_Number(pDX, IDC_POOL, m_pExchange->pool);
-  DDX_Number(pDX, IDC_PICKS, m_pExchange->picks);
+  ShowNumber(pDX, IDC_POOL, m_pExchange->pool);
+  ShowNumber(pDX, IDC_PICKS, m_pExchange->picks);
   DDX_Text(pDX, IDC_OUTPUT, m_pExchange->output);
-  DDX_Number(pDX, IDC_SEED, m_pExchange->seed);
-  DDX_Number(pDX, IDC_TICKETS, m_pExchange->tickets);
+  ShowNumber(pDX, IDC_SEED, m_pExchange->seed);
+  ShowNumber(pDX, IDC_TICKETS, m_pExchange->tickets);
   DDX_Text(pDX, IDC_ODDS, m_pExchange->odds);
 }
 

@@ -111,6 +111,7 @@ numbrado::PumpThrottle::Pace AfxBusyPumpPace() {
   return {64, std::chrono::milliseconds(8)};
 }
 
+// Qt cannot tell without handling the events: the pace alone decides.
 bool AfxMessagesMayBeWaiting() { return true; }
 
 namespace {
