@@ -38,7 +38,13 @@ NewFile::~NewFile() {
 }
 
 bool NewFile::Write(std::string_view bytes) {
-  if (!path_.empty()) return false;  // one file, written once
+  if (synced_ || committed_) return false;
+  if (fd_ < 0 && !Create()) return false;
+  return WriteAll(fd_, bytes);
+}
+
+bool NewFile::Create() {
+  if (!path_.empty()) return false;  // made once, and closed since
   struct stat old {};
   const bool replacing = ::stat(target_.c_str(), &old) == 0;
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -48,8 +54,7 @@ bool NewFile::Write(std::string_view bytes) {
     else if (errno != EEXIST) return false;
   }
   if (fd_ < 0) return false;
-  if (replacing && ::fchmod(fd_, old.st_mode & 07777) != 0) return false;
-  return WriteAll(fd_, bytes);
+  return !replacing || ::fchmod(fd_, old.st_mode & 07777) == 0;
 }
 
 bool NewFile::Sync() {
@@ -72,28 +77,6 @@ bool NewFile::ReplaceTarget() {
   // rename itself reaches the disk is left to the file system's next commit,
   // which spares the caller a flush as slow as the one above.
   return true;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  char buffer[16384];
-  while (ok) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    ok = bytes.size() <= limit;
-  }
-  ::close(fd);
-  if (!ok) return std::nullopt;
-  return bytes;
 }
 
 }  // namespace numbrado

@@ -3,8 +3,6 @@
 // then the old file stays as it was; a NewFile never committed is removed.
 #pragma once
 
-#include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +16,9 @@ class NewFile {
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
 
-  // Creates the file (with the target's permissions, when there is one) and
-  // writes all of bytes; false on any failure, a short write included.
+  // Writes all of bytes after those written before, creating the file (with
+  // the target's permissions, when there is one) at the first call; false on
+  // any failure, a short write included.
   bool Write(std::string_view bytes);
   // Flushes the file to the disk; false when the data may not have reached it.
   bool Sync();
@@ -30,14 +29,13 @@ class NewFile {
   const std::string& Path() const { return path_; }
 
  private:
+  bool Create();
+
   std::string target_;
   std::string path_;
   int fd_ = -1;
   bool synced_ = false;
   bool committed_ = false;
 };
-
-// The whole of a regular file of at most limit bytes; nullopt on any error.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
 
 }  // namespace numbrado

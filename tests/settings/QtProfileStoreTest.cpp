@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -286,13 +287,41 @@ TEST_F(QtProfileStoreTest, DamagedFilesGiveDefaultsAndAreMendedByAWrite) {
   }
 }
 
-TEST_F(QtProfileStoreTest, AHugeFileIsNeitherReadNorReplaced) {
-  std::string huge = "[General]\nPolls=5\n";
-  while (huge.size() <= (1u << 20)) huge += "filler=0123456789012345678901234567890123456789\n";
-  WriteAll(File(), huge);
+// A profile grown far past any real one, by filler or by one endless line:
+// what it holds is read, and the next Close saves, keeping the rest.
+TEST_F(QtProfileStoreTest, AHugeFileIsReadAndTheNextCloseSaves) {
+  struct Row {
+    const char* why;
+    std::string text;
+  };
+  std::string filler = "[General]\nPolls=5\n\n[Filler]\n";
+  while (filler.size() <= (8u << 20)) filler += "filler=0123456789012345678901234567890123456789\n";
+  const std::string endless = "[General]\nPolls=5\n[Junk]\nx=" + std::string(8u << 20, 'y');
+  const Row rows[] = {{"many lines", filler}, {"one endless line", endless}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    WriteAll(File(), row.text);
+    EXPECT_EQ(store_.GetInt("", "Polls", 1), 5u);
+    {
+      ProfileStore::Batch close(store_);
+      for (const auto& slot : kProgramSlots) store_.WriteInt(slot.section, slot.entry, 9);
+    }
+    QtProfileStore fresh("Quillmoor", "Numbrado");
+    for (const auto& slot : kProgramSlots) EXPECT_EQ(fresh.GetInt(slot.section, slot.entry, 0), 9u);
+    const std::string after = ReadAll(File());
+    EXPECT_NE(after.find(row.text.substr(20, 1000)), std::string::npos) << "the rest was not kept";
+    EXPECT_GT(after.size(), row.text.size());
+  }
+}
+
+// Beyond any size a profile could grow to (a sparse file here, which costs
+// no disk), the file is not ours: defaults, and it is never replaced.
+TEST_F(QtProfileStoreTest, AFileBeyondAnyProfileSizeIsLeftAlone) {
+  WriteAll(File(), "[General]\nPolls=5\n");
+  fs::resize_file(File(), std::uintmax_t{1} << 31);
   EXPECT_EQ(store_.GetInt("", "Polls", 1), 1u);
   EXPECT_FALSE(store_.WriteInt("", "Polls", 6));
-  EXPECT_EQ(ReadAll(File()), huge);
+  EXPECT_EQ(fs::file_size(File()), std::uintmax_t{1} << 31);
 }
 
 // Something other than a file where the profile belongs: defaults, writes
@@ -529,7 +558,8 @@ TEST_P(QtProfileStoreFullDiskTest, AWriteThatRunsOutOfRoomLosesNothing) {
       ::_exit(kCannotMakeFault);
     }
     const fs::path file = config / "Quillmoor" / "Numbrado.ini";
-    const std::string foreign = "[General]\nPolls=5\nnote=\"" + std::string(1500, 'n') +
+    // More than a page, so the room left for a lock is no room for the new file.
+    const std::string foreign = "[General]\nPolls=5\nnote=\"" + std::string(6000, 'n') +
                                 "\"\n\n[Other%20Program]\nlist=a, b, c\nsize=@Size(3 4)\n";
     WriteAll(file, foreign);
     QtProfileStore store("Quillmoor", "Numbrado");
@@ -559,7 +589,7 @@ TEST_P(QtProfileStoreFullDiskTest, AWriteThatRunsOutOfRoomLosesNothing) {
     EXPECT_EQ(store.GetInt("", "Lottery", 0), 0u);
     QSettings reread(QString::fromStdString(file.string()), QSettings::IniFormat);
     EXPECT_EQ(reread.status(), QSettings::NoError);
-    EXPECT_EQ(reread.value("note").toString().size(), 1500);
+    EXPECT_EQ(reread.value("note").toString().size(), 6000);
     EXPECT_EQ(reread.value("Other Program/list").toStringList(), QStringList({"a", "b", "c"}));
     EXPECT_EQ(reread.value("Other Program/size").toSize(), QSize(3, 4));
     ::umount2(config.c_str(), MNT_DETACH);  // where the fault was a mount
@@ -605,8 +635,6 @@ INSTANTIATE_TEST_SUITE_P(Steps, QtProfileStoreKillTest,
                            return std::string(step.param);
                          });
 
-const char* g_stopAt = nullptr;
-
 TEST_P(QtProfileStoreKillTest, AWriterKilledInsideAWriteLeavesAllOldOrAllNew) {
   const std::string step = GetParam();
   // What Close writes: the same round number in every value.
@@ -621,11 +649,9 @@ TEST_P(QtProfileStoreKillTest, AWriterKilledInsideAWriteLeavesAllOldOrAllNew) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    g_stopAt = GetParam();
-    SetProfileWriteStepHook([](const char* at) {
-      if (std::strcmp(at, g_stopAt) == 0) ::raise(SIGSTOP);
+    QtProfileStore writer("Quillmoor", "Numbrado", [&step](const char* at) {
+      if (step == at) ::raise(SIGSTOP);
     });
-    QtProfileStore writer("Quillmoor", "Numbrado");
     writeRound(writer, 2);
     ::_exit(0);
   }
@@ -636,7 +662,9 @@ TEST_P(QtProfileStoreKillTest, AWriterKilledInsideAWriteLeavesAllOldOrAllNew) {
   const auto during = FolderNames(File().parent_path());
   EXPECT_TRUE(std::count(during.begin(), during.end(), "Numbrado.ini.lock")) << "no lock held at " << step;
   if (step == "written" || step == "synced") {
-    EXPECT_GE(during.size(), 4u) << "no new file beside the profile at " << step;
+    EXPECT_TRUE(std::any_of(during.begin(), during.end(), [](const std::string& name) {
+      return name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0;
+    })) << "no new file beside the profile at " << step;
   }
   ::kill(pid, SIGKILL);
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -656,8 +684,6 @@ TEST_P(QtProfileStoreKillTest, AWriterKilledInsideAWriteLeavesAllOldOrAllNew) {
   EXPECT_EQ(store.GetInt("", "Lottery", 0), static_cast<std::uint32_t>(expected));
 }
 
-std::vector<std::string> g_steps;
-
 // A batch is merged into the file with one replace at its commit; until
 // then the file stays as it was.
 TEST_F(QtProfileStoreTest, ABatchReplacesTheFileOnceAtItsCommit) {
@@ -665,15 +691,14 @@ TEST_F(QtProfileStoreTest, ABatchReplacesTheFileOnceAtItsCommit) {
   struct stat before {};
   ASSERT_EQ(::stat(File().c_str(), &before), 0);
   const std::string text = ReadAll(File());
-  g_steps.clear();
-  SetProfileWriteStepHook([](const char* step) { g_steps.push_back(step); });
-  store_.BeginBatch();
-  for (const auto& slot : kProgramSlots) ASSERT_TRUE(store_.WriteInt(slot.section, slot.entry, 40));
+  std::vector<std::string> steps;
+  QtProfileStore store("Quillmoor", "Numbrado", [&steps](const char* step) { steps.push_back(step); });
+  store.BeginBatch();
+  for (const auto& slot : kProgramSlots) ASSERT_TRUE(store.WriteInt(slot.section, slot.entry, 40));
   EXPECT_EQ(ReadAll(File()), text);
-  EXPECT_TRUE(g_steps.empty());
-  EXPECT_TRUE(store_.CommitBatch());
-  SetProfileWriteStepHook(nullptr);
-  EXPECT_EQ(g_steps, (std::vector<std::string>{"locked", "written", "synced", "replaced"}));
+  EXPECT_TRUE(steps.empty());
+  EXPECT_TRUE(store.CommitBatch());
+  EXPECT_EQ(steps, (std::vector<std::string>{"locked", "written", "synced", "replaced"}));
   struct stat after {};
   ASSERT_EQ(::stat(File().c_str(), &after), 0);
   EXPECT_NE(before.st_ino, after.st_ino);
@@ -696,7 +721,7 @@ TEST_F(QtProfileStoreTest, ABatchWithNowhereToGoFailsWhole) {
 
 // The values are edited into the text as it is: every other line, comments
 // and the entries of other programs included, stays byte for byte, in its
-// place; a file the edit cannot follow is written anew by QSettings.
+// place.
 TEST_F(QtProfileStoreTest, AWriteKeepsEveryOtherLineAsItWas) {
   struct Row {
     const char* why;
@@ -726,9 +751,13 @@ TEST_F(QtProfileStoreTest, AWriteKeepsEveryOtherLineAsItWas) {
       {"names QSettings escapes", "",
        {{"General", "left", 1}, {"a/b", "%", 2}, {"", "x y", 3}},
        "[General]\nx%2520y=3\n\n[%General]\nleft=1\n\n[a%252Fb]\n%2525=2\n"},
-      // A value continued on the next line: rewritten whole by QSettings.
-      {"a continued line", "[General]\nPolls=5\\\n5\n; gone\n", {{"", "Polls", 6}},
-       "[General]\nPolls=6\n"},
+      // A value continued on the next line is replaced with all its lines.
+      {"a continued line", "[General]\nPolls=5\\\n5\n; kept\n", {{"", "Polls", 6}},
+       "[General]\nPolls=6\n; kept\n"},
+      {"a foreign value continued at the end", "[General]\nnote=a\\", {{"", "Polls", 6}},
+       "[General]\nnote=a\\\n\nPolls=6\n"},
+      {"a header left open is closed", "[Other\nx=1\n", {{"", "Polls", 6}},
+       "[General]\nPolls=6\n\n[Other]\nx=1\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -743,6 +772,67 @@ TEST_F(QtProfileStoreTest, AWriteKeepsEveryOtherLineAsItWas) {
   }
 }
 
+// How the earlier release named a value for QSettings: every byte of a name
+// but a few plain ones as %XX, "%" for the empty name, "/" between section
+// and entry.
+QString ReleasedKey(const std::string& section, const std::string& entry) {
+  auto escaped = [](const std::string& name) {
+    if (name.empty()) return std::string("%");
+    std::string out;
+    for (const char c : name) {
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') {
+        out += c;
+      } else {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+        out += hex;
+      }
+    }
+    return out;
+  };
+  const std::string key = section.empty() ? escaped(entry) : escaped(section) + '/' + escaped(entry);
+  return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+}
+
+// Users have profiles of the earlier release, which read and wrote them
+// through QSettings: each reads what the other wrote, names that need
+// escaping included.
+TEST_F(QtProfileStoreTest, TheEarlierReleaseAndThisOneReadEachOthersFiles) {
+  std::vector<ProfileSlot> names(std::begin(kProgramSlots), std::end(kProgramSlots));
+  for (const ProfileSlot odd : {ProfileSlot{"General", "left"}, ProfileSlot{"a/b", "%"},
+                                ProfileSlot{"", "x y"}, ProfileSlot{"", ""}})
+    names.push_back(odd);
+  const QString file = QString::fromStdString(File().string());
+  // This release writes, the earlier one reads.
+  std::int32_t v = -5;
+  {
+    ProfileStore::Batch close(store_);
+    for (const auto& slot : names) ASSERT_TRUE(store_.WriteInt(slot.section, slot.entry, v++));
+  }
+  {
+    QSettings earlier(file, QSettings::IniFormat);
+    ASSERT_EQ(earlier.status(), QSettings::NoError);
+    v = -5;
+    for (const auto& slot : names) {
+      SCOPED_TRACE(::testing::Message() << '"' << slot.section << "\" " << slot.entry);
+      EXPECT_EQ(earlier.value(ReleasedKey(slot.section, slot.entry)).toString(), QString::number(v++));
+    }
+  }
+  // The earlier one writes, among entries of its own, and this one reads.
+  fs::remove(File());
+  {
+    QSettings earlier(file, QSettings::IniFormat);
+    earlier.setValue("Other Program/list", QStringList{"a", "b"});
+    v = 40;
+    for (const auto& slot : names) earlier.setValue(ReleasedKey(slot.section, slot.entry), QString::number(v++));
+  }
+  v = 40;
+  for (const auto& slot : names) {
+    SCOPED_TRACE(::testing::Message() << '"' << slot.section << "\" " << slot.entry);
+    EXPECT_EQ(store_.GetInt(slot.section, slot.entry, 0), static_cast<std::uint32_t>(v++));
+  }
+}
+
 // Files a killed write left beside the profile go with the next write;
 // nothing else does.
 TEST_F(QtProfileStoreTest, LeftoversOfKilledWritesGoWithTheNextWrite) {
@@ -754,6 +844,10 @@ TEST_F(QtProfileStoreTest, LeftoversOfKilledWritesGoWithTheNextWrite) {
       {"Numbrado.ini.4242-7.new", true},
       {"Numbrado.ini.4242-7.new.lock", true},        // QSettings' lock on it
       {"Numbrado.ini.4242-8.new.Ab12Cd", true},      // QSettings' own temporary file
+      {"Numbrado.ini.lock.rmlock", true},            // an earlier release's lock, killed
+      {"Numbrado.ini.lock.rmlock.rmlock", true},
+      {"Numbrado.ini.lock.rmlockx", false},
+      {"Numbrado.ini.lockfile", false},
       {"Numbrado.ini.bak", false},
       {"Numbrado.ini.4242.new", false},
       {"Numbrado.ini.x-1.new", false},

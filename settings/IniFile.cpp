@@ -1,0 +1,632 @@
+#include "IniFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace numbrado {
+namespace {
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+// A line is judged by its first bytes only; a real profile's lines are a
+// few dozen bytes long, and a longer value cannot be one of our numbers.
+constexpr std::size_t kKeptLineBytes = 64 * 1024;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// --- Names -------------------------------------------------------------------
+//
+// Section and entry names are data. Every byte but a few plain ones becomes
+// %XX, and "%" alone, which no escaped name can be, stands for the empty
+// name; "/" then only ever separates a section from its entry. In the file
+// each "%" is written once more as "%25", as Qt's INI writer spells it.
+
+std::string EscapeName(const std::string& name) {
+  if (name.empty()) return "%";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') || byte == '_' || byte == '-' || byte == '.';
+    if (plain) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
+// The name the reader compares: the section's and the entry's escaped names.
+std::string KeyOf(const std::string& section, const std::string& entry) {
+  return section.empty() ? EscapeName(entry) : EscapeName(section) + '/' + EscapeName(entry);
+}
+
+std::string SpelledInFile(const std::string& escaped) {
+  std::string out;
+  for (const char c : escaped) out += c == '%' ? std::string("%25") : std::string(1, c);
+  return out;
+}
+
+// [General], in any case, is the application key itself; a section really
+// named so is written [%General], and one named so in another case gets its
+// first letter escaped, so the two never meet.
+std::string FileSection(const std::string& section) {
+  if (section.empty()) return "General";
+  const std::string name = SpelledInFile(EscapeName(section));
+  if (name == "General") return "%General";
+  if (EqualsIgnoringCase(name, "General")) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto first = static_cast<unsigned char>(name.front());
+    return std::string{'%', kHex[first >> 4], kHex[first & 0xF]} + name.substr(1);
+  }
+  return name;
+}
+
+// A name as the file spells it, read back: %XX is the byte, "\" separates
+// groups as "/" does, and empty groups fall away.
+std::string DecodedName(std::string_view text) {
+  std::string raw;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+        HexDigit(text[i + 2]) >= 0) {
+      raw += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      raw += text[i] == '\\' ? '/' : text[i];
+    }
+  }
+  std::string out;
+  for (std::size_t from = 0; from <= raw.size();) {
+    const std::size_t slash = std::min(raw.find('/', from), raw.size());
+    if (slash > from) {
+      if (!out.empty()) out += '/';
+      out.append(raw, from, slash - from);
+    }
+    from = slash + 1;
+  }
+  return out;
+}
+
+// The group a section header opens: "" for the application key, nullopt
+// for one that names nothing we could ask for.
+std::optional<std::string> GroupOf(std::string_view header) {
+  const std::string_view name = Trimmed(header);
+  if (EqualsIgnoringCase(name, "General")) return std::string();
+  if (name == "%General") return std::string("General");
+  std::string group = DecodedName(name);
+  if (group.empty()) return std::nullopt;
+  return group;
+}
+
+// --- Values ------------------------------------------------------------------
+
+// A whole number that fits 32 bits, signed or unsigned: the counterpart of a
+// registry value of exactly four bytes.
+std::optional<std::uint32_t> ParseWord(std::string_view digits) {
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+    if (magnitude > 0xFFFFFFFFu) return std::nullopt;
+  }
+  if (!negative) return static_cast<std::uint32_t>(magnitude);
+  if (magnitude > 0x80000000u) return std::nullopt;
+  return static_cast<std::uint32_t>(-static_cast<std::int64_t>(magnitude));
+}
+
+char Unescaped(char c) {
+  switch (c) {
+    case 'a': return '\a';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case 'v': return '\v';
+    default: return c;
+  }
+}
+
+// A value's text as Qt's INI reader takes it: blanks around it dropped,
+// quotes removed, escapes resolved, a ";" outside quotes beginning a
+// comment. nullopt for what is not one plain text: a list (a "," outside
+// quotes) or a typed value ("@ByteArray(...)", "@Invalid()", ...).
+std::optional<std::string> ValueText(std::string_view raw) {
+  raw = Trimmed(raw);
+  if (!raw.empty() && raw.front() == '@') return std::nullopt;
+  std::string text;
+  std::size_t kept = 0;  // text up to here is quoted or not blank
+  bool quoted = false;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (c == '\0') break;
+    if (c == '"') {
+      quoted = !quoted;
+      kept = text.size();
+      continue;
+    }
+    if (!quoted && c == ';') break;
+    if (!quoted && c == ',') return std::nullopt;
+    if (c == '\\' && i + 1 < raw.size()) text += Unescaped(raw[++i]);
+    else text += c;
+    if (quoted || !IsBlank(c)) kept = text.size();
+  }
+  text.resize(kept);
+  return text;
+}
+
+std::optional<std::uint32_t> WordOf(std::string_view raw) {
+  const auto text = ValueText(raw);
+  return text ? ParseWord(*text) : std::nullopt;
+}
+
+// --- Lines -------------------------------------------------------------------
+
+// One line of the text; offsets count from its first byte. "\n", "\r\n"
+// and a lone "\r" end a line.
+struct Line {
+  std::uint64_t start = 0;       // the first byte
+  std::uint64_t contentEnd = 0;  // where its ending begins
+  std::uint64_t end = 0;         // after its ending
+  std::string_view text;         // its content, at most kKeptLineBytes of it
+  bool cut = false;              // text is only the start of the content
+};
+
+class LineSplitter {
+ public:
+  explicit LineSplitter(std::function<void(const Line&)> onLine) : onLine_(std::move(onLine)) {}
+
+  void Feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      const std::uint64_t at = offset_ + i;
+      if (afterCr_) {
+        afterCr_ = false;
+        if (c == '\n') {
+          Emit(at + 1);
+          continue;
+        }
+        Emit(at);
+      }
+      if (c == '\n') {
+        contentEnd_ = at;
+        Emit(at + 1);
+      } else if (c == '\r') {
+        contentEnd_ = at;
+        afterCr_ = true;
+      } else if (text_.size() < kKeptLineBytes) {
+        text_ += c;
+      } else {
+        cut_ = true;
+      }
+    }
+    offset_ += bytes.size();
+  }
+
+  void Finish() {
+    if (afterCr_) {
+      afterCr_ = false;
+      Emit(offset_);
+    } else if (start_ < offset_) {
+      contentEnd_ = offset_;
+      Emit(offset_);
+    }
+  }
+
+  std::uint64_t Size() const { return offset_; }
+
+ private:
+  void Emit(std::uint64_t end) {
+    Line line;
+    line.start = start_;
+    line.contentEnd = contentEnd_;
+    line.end = end;
+    line.text = text_;
+    line.cut = cut_;
+    onLine_(line);
+    text_.clear();
+    cut_ = false;
+    start_ = end;
+  }
+
+  std::function<void(const Line&)> onLine_;
+  std::string text_;
+  bool cut_ = false;
+  bool afterCr_ = false;
+  std::uint64_t offset_ = 0;
+  std::uint64_t start_ = 0;
+  std::uint64_t contentEnd_ = 0;
+};
+
+bool ReadAll(const IniSource& source, LineSplitter& lines) {
+  std::string buffer(kChunkBytes, '\0');
+  for (;;) {
+    const std::ptrdiff_t n = source(buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (n == 0) break;
+    lines.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
+  lines.Finish();
+  return true;
+}
+
+// --- Entries -----------------------------------------------------------------
+
+// One name's value: its lines, continuations included.
+struct Entry {
+  std::optional<std::string> key;  // group/name, nullopt in a section that names nothing
+  std::string value;               // raw, continuations joined
+  bool cut = false;
+  std::uint64_t start = 0;       // where its first line's content begins
+  std::uint64_t contentEnd = 0;  // where its last line's content ends
+};
+
+// A value ending in an odd number of backslashes goes on on the next line.
+bool GoesOn(std::string_view value) {
+  std::size_t n = 0;
+  while (n < value.size() && value[value.size() - 1 - n] == '\\') ++n;
+  return n % 2 == 1;
+}
+
+// What a file holds, line by line, for a reader and for an editor.
+class IniScanner {
+ public:
+  virtual ~IniScanner() = default;
+
+  void OnLine(const Line& raw) {
+    Line line = raw;
+    if (line.start == 0 && line.text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+      line.text.remove_prefix(kUtf8Bom.size());
+      line.start += kUtf8Bom.size();
+    }
+    if (open_) {
+      Continue(line);
+      return;
+    }
+    const std::string_view text = Trimmed(line.text);
+    if (text.empty()) return;
+    if (text.front() == '[') {
+      Header(line, text);
+    } else if (const auto equals = text.find('='); text.front() != ';' && text.front() != '#' &&
+                                                    equals != std::string_view::npos) {
+      Entry entry;
+      if (group_) entry.key = Joined(*group_, DecodedName(Trimmed(text.substr(0, equals))));
+      entry.start = line.start;
+      open_ = std::move(entry);
+      AddToValue(line, text.substr(equals + 1));
+      return;
+    }
+    OnNonBlank(group_, line.end, line.end > line.contentEnd);
+  }
+
+  void Finish() {
+    if (open_) Close();
+  }
+
+ protected:
+  // An entry, whole, in the order of the file.
+  virtual void OnEntry(const Entry&) {}
+  // The end of a line that belongs to `group` and is not blank.
+  virtual void OnNonBlank(const std::optional<std::string>& /*group*/, std::uint64_t /*end*/,
+                          bool /*ended*/) {}
+  // A header with no "]": where one goes.
+  virtual void OnUnclosedHeader(std::uint64_t /*at*/) {}
+  // Whether the text ends inside a value that goes on.
+  bool EndsInsideAValue() const { return endsOpen_; }
+
+ private:
+  static std::optional<std::string> Joined(const std::string& group, std::string name) {
+    if (name.empty()) return std::nullopt;
+    return group.empty() ? name : group + '/' + name;
+  }
+
+  void Header(const Line& line, std::string_view text) {
+    const auto close = text.find(']');
+    if (close != std::string_view::npos) {
+      group_ = GroupOf(text.substr(1, close - 1));
+    } else if (line.cut) {
+      group_ = std::nullopt;  // its name is longer than any of ours
+    } else {
+      group_ = GroupOf(text.substr(1));
+      OnUnclosedHeader(line.contentEnd);
+    }
+  }
+
+  void AddToValue(const Line& line, std::string_view part) {
+    open_->cut = open_->cut || line.cut || open_->value.size() + part.size() > kKeptLineBytes;
+    if (!open_->cut) open_->value += part;
+    open_->contentEnd = line.contentEnd;
+    lastEnd_ = line.end;
+    lastEnded_ = line.end > line.contentEnd;
+    endsOpen_ = GoesOn(part) && !line.cut;
+    if (!endsOpen_) Close();
+    else open_->value.pop_back();  // the backslash that joins the lines
+  }
+
+  void Continue(const Line& line) { AddToValue(line, line.text); }
+
+  void Close() {
+    OnEntry(*open_);
+    OnNonBlank(group_, lastEnd_, lastEnded_);
+    open_.reset();
+  }
+
+  std::optional<std::string> group_ = std::string();  // above every header: [General]
+  std::optional<Entry> open_;
+  std::uint64_t lastEnd_ = 0;
+  bool lastEnded_ = false;
+  bool endsOpen_ = false;
+};
+
+class WordFinder : public IniScanner {
+ public:
+  explicit WordFinder(std::string key) : key_(std::move(key)) {}
+  std::optional<std::uint32_t> Found() const { return found_; }
+
+ private:
+  void OnEntry(const Entry& entry) override {
+    if (entry.key == key_) found_ = entry.cut ? std::nullopt : WordOf(entry.value);
+  }
+
+  std::string key_;
+  std::optional<std::uint32_t> found_;
+};
+
+// --- Editing -----------------------------------------------------------------
+
+struct Edit {
+  std::uint64_t at;
+  std::uint64_t erase;
+  std::string insert;
+};
+
+struct Wanted {
+  std::string key;
+  std::string assignment;  // name=value as the file spells it
+  bool found = false;
+};
+
+struct SectionEdits {
+  std::string group;
+  std::string header;
+  std::vector<Wanted> entries;
+  std::optional<std::uint64_t> lastEnd;  // the end of its last line that is not blank
+  bool lastEnded = false;
+};
+
+// The first pass: what to change where.
+class EditPlanner : public IniScanner {
+ public:
+  explicit EditPlanner(const std::vector<IniValue>& values) {
+    for (const IniValue& v : values) {
+      const std::string group = v.section.empty() ? std::string() : EscapeName(v.section);
+      auto section = std::find_if(sections_.begin(), sections_.end(),
+                                  [&](const SectionEdits& s) { return s.group == group; });
+      if (section == sections_.end()) {
+        sections_.push_back({group, FileSection(v.section), {}, std::nullopt, false});
+        section = sections_.end() - 1;
+      }
+      const std::string key = KeyOf(v.section, v.entry);
+      const std::string assignment = SpelledInFile(EscapeName(v.entry)) + '=' + std::to_string(v.value);
+      auto wanted = std::find_if(section->entries.begin(), section->entries.end(),
+                                 [&](const Wanted& w) { return w.key == key; });
+      if (wanted == section->entries.end()) section->entries.push_back({key, assignment, false});
+      else wanted->assignment = assignment;  // the later write of an entry wins
+    }
+  }
+
+  // The edits, in the order of the text; size: the old text's.
+  std::vector<Edit> Finish(std::uint64_t size) {
+    IniScanner::Finish();
+    std::vector<Edit> appended;
+    bool empty = size == 0, ended = endedLast_, blank = !nonBlankLast_;
+    bool open = EndsInsideAValue();
+    std::optional<Edit> atTop;
+    for (SectionEdits& section : sections_) {
+      std::string lines;
+      for (const Wanted& w : section.entries)
+        if (!w.found) lines += w.assignment + '\n';
+      if (lines.empty()) continue;
+      if (section.lastEnd) {
+        const bool atEnd = *section.lastEnd == size;
+        std::string prefix = section.lastEnded ? "" : "\n";
+        if (atEnd && open) prefix += '\n';  // ends the value that went on
+        edits_.push_back({*section.lastEnd, 0, prefix + lines});
+        if (atEnd) open = false, ended = true, blank = false;
+      } else if (section.group.empty()) {
+        atTop = Edit{0, 0, "[General]\n" + lines};
+      } else {
+        std::string text;
+        if (!empty && !ended) text += '\n';
+        if (!empty && (!blank || open)) text += '\n';
+        text += '[' + section.header + "]\n" + lines;
+        appended.push_back({size, 0, text});
+        empty = false, ended = true, blank = false, open = false;
+      }
+    }
+    std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    edits_.insert(edits_.end(), appended.begin(), appended.end());
+    if (atTop) {
+      if (!empty) atTop->insert += '\n';
+      edits_.insert(edits_.begin(), *atTop);
+    }
+    return std::move(edits_);
+  }
+
+  void SeeLine(const Line& line) {
+    endedLast_ = line.end > line.contentEnd;
+    nonBlankLast_ = !Trimmed(line.text).empty() || line.cut;
+    OnLine(line);
+  }
+
+ private:
+  void OnEntry(const Entry& entry) override {
+    if (!entry.key) return;
+    for (SectionEdits& section : sections_) {
+      for (Wanted& w : section.entries) {
+        if (w.key != *entry.key) continue;
+        w.found = true;
+        edits_.push_back({entry.start, entry.contentEnd - entry.start, w.assignment});
+      }
+    }
+  }
+
+  void OnNonBlank(const std::optional<std::string>& group, std::uint64_t end, bool ended) override {
+    if (!group) return;
+    for (SectionEdits& section : sections_) {
+      if (section.group != *group) continue;
+      section.lastEnd = end;
+      section.lastEnded = ended;
+    }
+  }
+
+  void OnUnclosedHeader(std::uint64_t at) override { edits_.push_back({at, 0, "]"}); }
+
+  std::vector<SectionEdits> sections_;
+  std::vector<Edit> edits_;
+  bool endedLast_ = true;
+  bool nonBlankLast_ = false;
+};
+
+// The second pass: the old text with the edits made, in pieces.
+class EditWriter {
+ public:
+  EditWriter(const std::vector<Edit>& edits, const IniSink& out) : edits_(edits), out_(out) {}
+
+  bool Feed(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (skip_ > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, bytes.size()));
+        skip_ -= n;
+        offset_ += n;
+        bytes.remove_prefix(n);
+        continue;
+      }
+      if (next_ < edits_.size() && edits_[next_].at == offset_) {
+        if (!Put(edits_[next_].insert)) return false;
+        skip_ = edits_[next_++].erase;
+        continue;
+      }
+      const std::uint64_t until = next_ < edits_.size() ? edits_[next_].at : UINT64_MAX;
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(until - offset_, bytes.size()));
+      if (!Put(bytes.substr(0, n))) return false;
+      offset_ += n;
+      bytes.remove_prefix(n);
+    }
+    return true;
+  }
+
+  bool Finish() {
+    for (; next_ < edits_.size(); ++next_)
+      if (!Put(edits_[next_].insert)) return false;
+    return Flush();
+  }
+
+ private:
+  bool Put(std::string_view bytes) {
+    pending_ += bytes;
+    return pending_.size() < kChunkBytes || Flush();
+  }
+  bool Flush() {
+    const bool ok = pending_.empty() || out_(pending_);
+    pending_.clear();
+    return ok;
+  }
+
+  const std::vector<Edit>& edits_;
+  const IniSink& out_;
+  std::size_t next_ = 0;
+  std::uint64_t offset_ = 0;
+  std::uint64_t skip_ = 0;
+  std::string pending_;
+};
+
+IniSource FromString(std::string_view text) {
+  return [text](char* buffer, std::size_t size) mutable {
+    const std::size_t n = std::min(size, text.size());
+    std::memcpy(buffer, text.data(), n);
+    text.remove_prefix(n);
+    return static_cast<std::ptrdiff_t>(n);
+  };
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> FindIniWord(const IniSource& text, const std::string& section,
+                                         const std::string& entry) {
+  WordFinder finder(KeyOf(section, entry));
+  LineSplitter lines([&finder](const Line& line) { finder.OnLine(line); });
+  if (!ReadAll(text, lines)) return std::nullopt;
+  finder.Finish();
+  return finder.Found();
+}
+
+bool WriteIniWithValues(const IniSource& old, const std::function<bool()>& rewind,
+                        const std::vector<IniValue>& values, const IniSink& out) {
+  EditPlanner planner(values);
+  LineSplitter lines([&planner](const Line& line) { planner.SeeLine(line); });
+  if (!ReadAll(old, lines)) return false;
+  const std::vector<Edit> edits = planner.Finish(lines.Size());
+  if (!rewind()) return false;
+  EditWriter writer(edits, out);
+  std::string buffer(kChunkBytes, '\0');
+  std::uint64_t copied = 0;
+  for (;;) {
+    const std::ptrdiff_t n = old(buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (n == 0) break;
+    copied += static_cast<std::uint64_t>(n);
+    if (!writer.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return false;
+  }
+  // A text that changed between the two passes would take the edits in the
+  // wrong places.
+  return copied == lines.Size() && writer.Finish();
+}
+
+std::optional<std::uint32_t> FindIniWord(std::string_view text, const std::string& section,
+                                         const std::string& entry) {
+  return FindIniWord(FromString(text), section, entry);
+}
+
+std::string WithIniValues(std::string_view old, const std::vector<IniValue>& values) {
+  IniSource source = FromString(old);
+  std::string out;
+  WriteIniWithValues([&source](char* b, std::size_t n) { return source(b, n); },
+                     [&] { source = FromString(old); return true; }, values,
+                     [&out](std::string_view bytes) { out += bytes; return true; });
+  return out;
+}
+
+}  // namespace numbrado
