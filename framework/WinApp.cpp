@@ -42,13 +42,3 @@ numbrado::ProfileStore& AfxGetProfile() {
   CWinApp* app = AfxGetApp();
   return app ? app->GetProfile() : None();
 }
-
-std::uint32_t CWinApp::GetProfileIntA(const std::string& section, const std::string& entry,
-                                      std::uint32_t defaultValue) {
-  return GetProfile().GetInt(section, entry, defaultValue);
-}
-
-bool CWinApp::WriteProfileInt(const std::string& section, const std::string& entry,
-                              std::int32_t value) {
-  return GetProfile().WriteInt(section, entry, value);
-}

@@ -34,14 +34,9 @@ class CWinApp {
   void SetRegistryKey(const std::string& company);
   // Uses `store` (not owned) as the profile from now on; for tests.
   void SetProfileStore(numbrado::ProfileStore* store) { m_pProfile = store; }
-  // The profile in use; one that reads defaults and loses writes until a
-  // profile is selected.
+  // The profile in use, the dialogs' one way to it; one that reads
+  // defaults and loses writes until a profile is selected.
   numbrado::ProfileStore& GetProfile();
-
-  std::uint32_t GetProfileIntA(const std::string& section, const std::string& entry,
-                              std::uint32_t defaultValue);
-  bool WriteProfileInt(const std::string& section, const std::string& entry,
-                       std::int32_t value);
 
   // Icon resource `id` (128); loaded once, never destroyed.  [back end]
   IconHandle LoadIconA(int id);

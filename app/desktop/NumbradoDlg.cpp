@@ -151,14 +151,15 @@ void CPickerDialog::MakeListTall(CComboBox& list) {
 }
 
 void CPickerDialog::OnOK() {
-  // The settings and the rectangle reach the profile in one write.
-  HoldProfileWrites();
-  m_controller.OnOK();
   CPlacementDialog::OnOK();
   // A refused field keeps the dialog open: a later busy batch must not stop
   // at its first number because of this Close.
   if (!EndRequested()) m_controller.OnCloseRefused();
 }
+
+// The lottery, the generator and the ticket count, in Close's batch with
+// the rectangle; the controller also stops a batch that is running.
+void CPickerDialog::SaveSettings() { m_controller.OnOK(); }
 
 bool CPickerDialog::OnCommand(int id, Notify code) {
   switch (id) {

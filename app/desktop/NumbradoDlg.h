@@ -21,6 +21,7 @@ class CPickerDialog : public CPlacementDialog, private numbrado::PickerView {
   void DoDataExchange(CDataExchange* pDX) override;
   bool OnInitDialog() override;
   void OnOK() override;
+  void SaveSettings() override;
   bool OnCommand(int id, Notify code) override;
   void OnSysCommand(unsigned command, std::intptr_t param) override;
   void OnPaint() override;

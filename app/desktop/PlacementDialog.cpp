@@ -37,9 +37,9 @@ bool CPlacementDialog::OnInitDialog() {
   CRect designed;
   GetWindowRect(&designed);
 
-  CWinApp* app = AfxGetApp();
+  numbrado::ProfileStore& profile = AfxGetProfile();
   auto read = [&](const char* entry) {
-    return app ? static_cast<std::int32_t>(app->GetProfileIntA(m_strProfileSection, entry, 0)) : 0;
+    return static_cast<std::int32_t>(profile.GetInt(m_strProfileSection, entry, 0));
   };
   CRect rect;
   rect.left = read(kLeft);
@@ -70,23 +70,21 @@ bool CPlacementDialog::OnInitDialog() {
 }
 
 void CPlacementDialog::SavePlacement() {
-  CWinApp* app = AfxGetApp();
   CRect rect;
-  if (!app || !GetWindowRect(&rect)) return;
-  app->WriteProfileInt(m_strProfileSection, kLeft, rect.left);
-  app->WriteProfileInt(m_strProfileSection, kTop, rect.top);
-  app->WriteProfileInt(m_strProfileSection, kRight, rect.right);
-  app->WriteProfileInt(m_strProfileSection, kBottom, rect.bottom);
-}
-
-void CPlacementDialog::HoldProfileWrites() {
-  if (!m_profileWrites)
-    m_profileWrites = std::make_unique<numbrado::ProfileStore::Batch>(AfxGetProfile());
+  if (!GetWindowRect(&rect)) return;
+  numbrado::ProfileStore& profile = AfxGetProfile();
+  profile.WriteInt(m_strProfileSection, kLeft, rect.left);
+  profile.WriteInt(m_strProfileSection, kTop, rect.top);
+  profile.WriteInt(m_strProfileSection, kRight, rect.right);
+  profile.WriteInt(m_strProfileSection, kBottom, rect.bottom);
 }
 
 void CPlacementDialog::OnOK() {
-  HoldProfileWrites();
+  // One write of the profile for the whole Close.
+  numbrado::ProfileStore& profile = AfxGetProfile();
+  profile.BeginBatch();
+  SaveSettings();
   SavePlacement();
-  m_profileWrites.reset();  // every value lands before the final exchange
+  profile.CommitBatch();
   CDialog::OnOK();
 }

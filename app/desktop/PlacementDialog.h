@@ -2,11 +2,9 @@
 // it opens, saved when it ends with its OK command (not on cancel).
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "Afx.h"
-#include "ProfileStore.h"
 
 // The text after the last backslash of `path`; the whole path when it has
 // none.
@@ -31,18 +29,14 @@ class CPlacementDialog : public CDialog {
   // smaller than the template's size, or whose caption lies off every
   // screen, is brought back to a size and place that can be seen.
   bool OnInitDialog() override;
-  // Saves the rectangle, then the platform's OK (which may refuse a field
-  // and keep the dialog open: the rectangle is written all the same). The
-  // profile gets the rectangle, with whatever was written since
-  // HoldProfileWrites, in one write before the platform's OK.
+  // The dialog's own settings, then its rectangle, in one batch that lands
+  // before the platform's OK (which may refuse a field and keep the dialog
+  // open: the values are written all the same).
   void OnOK() override;
-  // Holds back the profile writes that follow until OnOK writes them
-  // together with the rectangle.
-  void HoldProfileWrites();
+  // What the dialog keeps in the profile besides its rectangle, written as
+  // Close begins; nothing here.
+  virtual void SaveSettings() {}
 
   // Empty: the application key itself.
   std::string m_strProfileSection;
-
- private:
-  std::unique_ptr<numbrado::ProfileStore::Batch> m_profileWrites;
 };
