@@ -209,13 +209,14 @@ class LineSplitter {
   explicit LineSplitter(std::function<void(const Line&)> onLine) : onLine_(std::move(onLine)) {}
 
   void Feed(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    for (std::size_t i = 0; i < bytes.size();) {
       const char c = bytes[i];
       const std::uint64_t at = offset_ + i;
       if (afterCr_) {
         afterCr_ = false;
         if (c == '\n') {
           Emit(at + 1);
+          ++i;
           continue;
         }
         Emit(at);
@@ -223,13 +224,19 @@ class LineSplitter {
       if (c == '\n') {
         contentEnd_ = at;
         Emit(at + 1);
+        ++i;
       } else if (c == '\r') {
         contentEnd_ = at;
         afterCr_ = true;
-      } else if (text_.size() < kKeptLineBytes) {
-        text_ += c;
+        ++i;
       } else {
-        cut_ = true;
+        // The rest of the line in this piece, taken at once.
+        std::size_t run = 1;
+        while (i + run < bytes.size() && bytes[i + run] != '\n' && bytes[i + run] != '\r') ++run;
+        const std::size_t room = kKeptLineBytes - text_.size();
+        text_.append(bytes.data() + i, std::min(run, room));
+        cut_ = cut_ || run > room;
+        i += run;
       }
     }
     offset_ += bytes.size();
@@ -310,6 +317,7 @@ class IniScanner {
     if (line.start == 0 && line.text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
       line.text.remove_prefix(kUtf8Bom.size());
       line.start += kUtf8Bom.size();
+      textStart_ = line.start;
     }
     if (open_) {
       Continue(line);
@@ -345,6 +353,8 @@ class IniScanner {
   virtual void OnUnclosedHeader(std::uint64_t /*at*/) {}
   // Whether the text ends inside a value that goes on.
   bool EndsInsideAValue() const { return endsOpen_; }
+  // Where the text begins, after a byte-order mark.
+  std::uint64_t TextStart() const { return textStart_; }
 
  private:
   static std::optional<std::string> Joined(const std::string& group, std::string name) {
@@ -388,6 +398,7 @@ class IniScanner {
   std::uint64_t lastEnd_ = 0;
   bool lastEnded_ = false;
   bool endsOpen_ = false;
+  std::uint64_t textStart_ = 0;
 };
 
 class WordFinder : public IniScanner {
@@ -450,37 +461,38 @@ class EditPlanner : public IniScanner {
   // The edits, in the order of the text; size: the old text's.
   std::vector<Edit> Finish(std::uint64_t size) {
     IniScanner::Finish();
-    std::vector<Edit> appended;
-    bool empty = size == 0, ended = endedLast_, blank = !nonBlankLast_;
-    bool open = EndsInsideAValue();
-    std::optional<Edit> atTop;
+    // How the text ends, as the additions at its end change it.
+    bool empty = size == 0, ended = endedLast_, blank = !nonBlankLast_, open = EndsInsideAValue();
+    // First the entries missing from sections the text has, in place...
     for (SectionEdits& section : sections_) {
-      std::string lines;
-      for (const Wanted& w : section.entries)
-        if (!w.found) lines += w.assignment + '\n';
-      if (lines.empty()) continue;
-      if (section.lastEnd) {
-        const bool atEnd = *section.lastEnd == size;
-        std::string prefix = section.lastEnded ? "" : "\n";
-        if (atEnd && open) prefix += '\n';  // ends the value that went on
-        edits_.push_back({*section.lastEnd, 0, prefix + lines});
-        if (atEnd) open = false, ended = true, blank = false;
-      } else if (section.group.empty()) {
-        atTop = Edit{0, 0, "[General]\n" + lines};
-      } else {
-        std::string text;
-        if (!empty && !ended) text += '\n';
-        if (!empty && (!blank || open)) text += '\n';
-        text += '[' + section.header + "]\n" + lines;
-        appended.push_back({size, 0, text});
-        empty = false, ended = true, blank = false, open = false;
-      }
+      const std::string lines = MissingLines(section);
+      if (lines.empty() || !section.lastEnd) continue;
+      const bool atEnd = *section.lastEnd == size;
+      std::string prefix = section.lastEnded ? "" : "\n";
+      if (atEnd && open) prefix += '\n';  // ends the value that went on
+      edits_.push_back({*section.lastEnd, 0, prefix + lines});
+      if (atEnd) open = false, ended = true, blank = false;
     }
     std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
-    edits_.insert(edits_.end(), appended.begin(), appended.end());
+    // ...then the sections it lacks: at the end, [General] at the start.
+    std::optional<Edit> atTop;
+    for (SectionEdits& section : sections_) {
+      const std::string lines = MissingLines(section);
+      if (lines.empty() || section.lastEnd) continue;
+      if (section.group.empty()) {
+        atTop = Edit{TextStart(), 0, "[General]\n" + lines};
+        continue;
+      }
+      std::string text;
+      if (!empty && !ended) text += '\n';
+      if (!empty && (!blank || open)) text += '\n';
+      edits_.push_back({size, 0, text + '[' + section.header + "]\n" + lines});
+      empty = false, ended = true, blank = false, open = false;
+    }
     if (atTop) {
-      if (!empty) atTop->insert += '\n';
-      edits_.insert(edits_.begin(), *atTop);
+      if (size > atTop->at || !edits_.empty()) atTop->insert += '\n';
+      const auto after = std::find_if(edits_.begin(), edits_.end(), [&](const Edit& e) { return e.at >= atTop->at; });
+      edits_.insert(after, *atTop);
     }
     return std::move(edits_);
   }
@@ -492,6 +504,13 @@ class EditPlanner : public IniScanner {
   }
 
  private:
+  static std::string MissingLines(const SectionEdits& section) {
+    std::string lines;
+    for (const Wanted& w : section.entries)
+      if (!w.found) lines += w.assignment + '\n';
+    return lines;
+  }
+
   void OnEntry(const Entry& entry) override {
     if (!entry.key) return;
     for (SectionEdits& section : sections_) {

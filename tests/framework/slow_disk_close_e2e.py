@@ -3,8 +3,8 @@
 Xvfb, "Close" clicked with the mouse, every fsync and fdatasync made half a
 second slower by an LD_PRELOAD shim (tests/tools/slow_sync.cpp). Close
 writes its seven values with one replace of the profile: at most two
-flushes (the lock, the new file), one rename, every value in the file, the
-profile's other lines kept. Two flushes are a second of Close's 1.5 s; the
+flushes, one rename, every value in the file, the profile's other lines
+kept. Two flushes are a second of Close's 1.5 s; the
 ceiling on the time only tells one write from seven (7 s and more).
 
 usage: slow_disk_close_e2e.py NUMBRADO SLOW_SYNC_SO

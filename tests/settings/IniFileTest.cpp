@@ -68,6 +68,8 @@ TEST(IniFileTest, AnEditChangesOnlyTheValuesWritten) {
        "[General]\nPolls=9\nx=2\nPolls=9\n"},
       {"the later of two writes", "", {{"", "Polls", 1}, {"", "Polls", 2}}, "[General]\nPolls=2\n"},
       {"a byte-order mark stays", "\xEF\xBB\xBFPolls=5\n", {{"", "Polls", 6}}, "\xEF\xBB\xBFPolls=6\n"},
+      {"[General] goes after a byte-order mark", "\xEF\xBB\xBF[Other]\nx=1\n", {{"", "Polls", 6}},
+       "\xEF\xBB\xBF[General]\nPolls=6\n\n[Other]\nx=1\n"},
       {"CR endings stay", "[General]\rPolls=5\r", {{"", "Polls", 6}}, "[General]\rPolls=6\r"},
       {"escaped names in the file", "[General]\nPol%6Cs=5\n", {{"", "Polls", 6}}, "[General]\nPolls=6\n"},
       {"a section named general in another case",
@@ -76,6 +78,10 @@ TEST(IniFileTest, AnEditChangesOnlyTheValuesWritten) {
       {"a new entry after the last line of a section's last block",
        "[A]\nx=1\n\n[B]\ny=2\n[A]\nz=3\n\n; end\n\n", {{"A", "w", 4}},
        "[A]\nx=1\n\n[B]\ny=2\n[A]\nz=3\n\n; end\nw=4\n\n"},
+      // Found by the fuzz target: the entries of a section that ends the text
+      // come before a new section.
+      {"a value going on at the end, then a new section", "[A]\nx=a\\", {{"B", "z", 2}, {"A", "y", 1}},
+       "[A]\nx=a\\\n\ny=1\n\n[B]\nz=2\n"},
       {"an endless line stays", "[Junk]\nx=" + std::string(70000, 'y'), {{"Junk", "z", 1}},
        "[Junk]\nx=" + std::string(70000, 'y') + "\nz=1\n"},
   };
