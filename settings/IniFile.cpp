@@ -382,7 +382,7 @@ class IniScanner {
     lastEnded_ = line.end > line.contentEnd;
     endsOpen_ = GoesOn(part) && !line.cut;
     if (!endsOpen_) Close();
-    else open_->value.pop_back();  // the backslash that joins the lines
+    else if (!open_->cut) open_->value.pop_back();  // the backslash that joins the lines
   }
 
   void Continue(const Line& line) { AddToValue(line, line.text); }

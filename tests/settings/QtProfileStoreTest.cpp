@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
 #include <QSize>
 #include <QStringList>
@@ -831,6 +832,32 @@ TEST_F(QtProfileStoreTest, TheEarlierReleaseAndThisOneReadEachOthersFiles) {
     SCOPED_TRACE(::testing::Message() << '"' << slot.section << "\" " << slot.entry);
     EXPECT_EQ(store_.GetInt(slot.section, slot.entry, 0), static_cast<std::uint32_t>(v++));
   }
+}
+
+// The earlier release locks the same file with QLockFile: while it holds
+// the lock a write waits, then gives up and loses nothing; once it lets go,
+// writes go on. Two releases closing at once so take turns.
+TEST_F(QtProfileStoreTest, AnEarlierReleaseHoldingTheLockKeepsWritesOut) {
+  ASSERT_TRUE(store_.WriteInt("", "Polls", 5));
+  const std::string before = ReadAll(File());
+  QLockFile earlier(QString::fromStdString(File().string() + ".lock"));
+  ASSERT_TRUE(earlier.tryLock(0));
+  EXPECT_FALSE(store_.WriteInt("", "Polls", 6));
+  EXPECT_EQ(ReadAll(File()), before);
+  earlier.unlock();
+  EXPECT_TRUE(store_.WriteInt("", "Polls", 6));
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 6u);
+  EXPECT_EQ(FolderNames(File().parent_path()), std::vector<std::string>{"Numbrado.ini"});
+  // And the earlier release is kept out while this one writes.
+  std::optional<bool> keptOut;
+  QtProfileStore writer("Quillmoor", "Numbrado", [&](const char* step) {
+    if (std::string(step) != "locked") return;
+    QLockFile other(QString::fromStdString(File().string() + ".lock"));
+    keptOut = !other.tryLock(0);
+  });
+  EXPECT_TRUE(writer.WriteInt("", "Polls", 7));
+  EXPECT_EQ(keptOut, true);
+  EXPECT_EQ(store_.GetInt("", "Polls", 1), 7u);
 }
 
 // Files a killed write left beside the profile go with the next write;
