@@ -4,36 +4,20 @@
 #include <cstring>
 #include <utility>
 
+#include "IniLines.h"
+
 namespace numbrado {
 namespace {
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
-// A line is judged by its first bytes only; a real profile's lines are a
-// few dozen bytes long, and a longer value cannot be one of our numbers.
-constexpr std::size_t kKeptLineBytes = 64 * 1024;
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+using ini::Entry;
+using ini::kChunkBytes;
+using ini::Line;
+using ini::LineSplitter;
+using ini::ReadAll;
+using ini::Scanner;
+using ini::Trimmed;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // --- Names -------------------------------------------------------------------
 //
@@ -80,48 +64,12 @@ std::string FileSection(const std::string& section) {
   if (section.empty()) return "General";
   const std::string name = SpelledInFile(EscapeName(section));
   if (name == "General") return "%General";
-  if (EqualsIgnoringCase(name, "General")) {
+  if (ini::EqualsIgnoringCase(name, "General")) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const auto first = static_cast<unsigned char>(name.front());
     return std::string{'%', kHex[first >> 4], kHex[first & 0xF]} + name.substr(1);
   }
   return name;
-}
-
-// A name as the file spells it, read back: %XX is the byte, "\" separates
-// groups as "/" does, and empty groups fall away.
-std::string DecodedName(std::string_view text) {
-  std::string raw;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-        HexDigit(text[i + 2]) >= 0) {
-      raw += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
-      i += 2;
-    } else {
-      raw += text[i] == '\\' ? '/' : text[i];
-    }
-  }
-  std::string out;
-  for (std::size_t from = 0; from <= raw.size();) {
-    const std::size_t slash = std::min(raw.find('/', from), raw.size());
-    if (slash > from) {
-      if (!out.empty()) out += '/';
-      out.append(raw, from, slash - from);
-    }
-    from = slash + 1;
-  }
-  return out;
-}
-
-// The group a section header opens: "" for the application key, nullopt
-// for one that names nothing we could ask for.
-std::optional<std::string> GroupOf(std::string_view header) {
-  const std::string_view name = Trimmed(header);
-  if (EqualsIgnoringCase(name, "General")) return std::string();
-  if (name == "%General") return std::string("General");
-  std::string group = DecodedName(name);
-  if (group.empty()) return std::nullopt;
-  return group;
 }
 
 // --- Values ------------------------------------------------------------------
@@ -192,216 +140,7 @@ std::optional<std::uint32_t> WordOf(std::string_view raw) {
   return text ? ParseWord(*text) : std::nullopt;
 }
 
-// --- Lines -------------------------------------------------------------------
-
-// One line of the text; offsets count from its first byte. "\n", "\r\n"
-// and a lone "\r" end a line.
-struct Line {
-  std::uint64_t start = 0;       // the first byte
-  std::uint64_t contentEnd = 0;  // where its ending begins
-  std::uint64_t end = 0;         // after its ending
-  std::string_view text;         // its content, at most kKeptLineBytes of it
-  bool cut = false;              // text is only the start of the content
-};
-
-class LineSplitter {
- public:
-  explicit LineSplitter(std::function<void(const Line&)> onLine) : onLine_(std::move(onLine)) {}
-
-  void Feed(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      const char c = bytes[i];
-      const std::uint64_t at = offset_ + i;
-      if (afterCr_) {
-        afterCr_ = false;
-        if (c == '\n') {
-          Emit(at + 1);
-          ++i;
-          continue;
-        }
-        Emit(at);
-      }
-      if (c == '\n') {
-        contentEnd_ = at;
-        Emit(at + 1);
-        ++i;
-      } else if (c == '\r') {
-        contentEnd_ = at;
-        afterCr_ = true;
-        ++i;
-      } else {
-        // The rest of the line in this piece, taken at once.
-        std::size_t run = 1;
-        while (i + run < bytes.size() && bytes[i + run] != '\n' && bytes[i + run] != '\r') ++run;
-        const std::size_t room = kKeptLineBytes - text_.size();
-        text_.append(bytes.data() + i, std::min(run, room));
-        cut_ = cut_ || run > room;
-        i += run;
-      }
-    }
-    offset_ += bytes.size();
-  }
-
-  void Finish() {
-    if (afterCr_) {
-      afterCr_ = false;
-      Emit(offset_);
-    } else if (start_ < offset_) {
-      contentEnd_ = offset_;
-      Emit(offset_);
-    }
-  }
-
-  std::uint64_t Size() const { return offset_; }
-
- private:
-  void Emit(std::uint64_t end) {
-    Line line;
-    line.start = start_;
-    line.contentEnd = contentEnd_;
-    line.end = end;
-    line.text = text_;
-    line.cut = cut_;
-    onLine_(line);
-    text_.clear();
-    cut_ = false;
-    start_ = end;
-  }
-
-  std::function<void(const Line&)> onLine_;
-  std::string text_;
-  bool cut_ = false;
-  bool afterCr_ = false;
-  std::uint64_t offset_ = 0;
-  std::uint64_t start_ = 0;
-  std::uint64_t contentEnd_ = 0;
-};
-
-bool ReadAll(const IniSource& source, LineSplitter& lines) {
-  std::string buffer(kChunkBytes, '\0');
-  for (;;) {
-    const std::ptrdiff_t n = source(buffer.data(), buffer.size());
-    if (n < 0) return false;
-    if (n == 0) break;
-    lines.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-  }
-  lines.Finish();
-  return true;
-}
-
-// --- Entries -----------------------------------------------------------------
-
-// One name's value: its lines, continuations included.
-struct Entry {
-  std::optional<std::string> key;  // group/name, nullopt in a section that names nothing
-  std::string value;               // raw, continuations joined
-  bool cut = false;
-  std::uint64_t start = 0;       // where its first line's content begins
-  std::uint64_t contentEnd = 0;  // where its last line's content ends
-};
-
-// A value ending in an odd number of backslashes goes on on the next line.
-bool GoesOn(std::string_view value) {
-  std::size_t n = 0;
-  while (n < value.size() && value[value.size() - 1 - n] == '\\') ++n;
-  return n % 2 == 1;
-}
-
-// What a file holds, line by line, for a reader and for an editor.
-class IniScanner {
- public:
-  virtual ~IniScanner() = default;
-
-  void OnLine(const Line& raw) {
-    Line line = raw;
-    if (line.start == 0 && line.text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-      line.text.remove_prefix(kUtf8Bom.size());
-      line.start += kUtf8Bom.size();
-      textStart_ = line.start;
-    }
-    if (open_) {
-      Continue(line);
-      return;
-    }
-    const std::string_view text = Trimmed(line.text);
-    if (text.empty()) return;
-    if (text.front() == '[') {
-      Header(line, text);
-    } else if (const auto equals = text.find('='); text.front() != ';' && text.front() != '#' &&
-                                                    equals != std::string_view::npos) {
-      Entry entry;
-      if (group_) entry.key = Joined(*group_, DecodedName(Trimmed(text.substr(0, equals))));
-      entry.start = line.start;
-      open_ = std::move(entry);
-      AddToValue(line, text.substr(equals + 1));
-      return;
-    }
-    OnNonBlank(group_, line.end, line.end > line.contentEnd);
-  }
-
-  void Finish() {
-    if (open_) Close();
-  }
-
- protected:
-  // An entry, whole, in the order of the file.
-  virtual void OnEntry(const Entry&) {}
-  // The end of a line that belongs to `group` and is not blank.
-  virtual void OnNonBlank(const std::optional<std::string>& /*group*/, std::uint64_t /*end*/,
-                          bool /*ended*/) {}
-  // A header with no "]": where one goes.
-  virtual void OnUnclosedHeader(std::uint64_t /*at*/) {}
-  // Whether the text ends inside a value that goes on.
-  bool EndsInsideAValue() const { return endsOpen_; }
-  // Where the text begins, after a byte-order mark.
-  std::uint64_t TextStart() const { return textStart_; }
-
- private:
-  static std::optional<std::string> Joined(const std::string& group, std::string name) {
-    if (name.empty()) return std::nullopt;
-    return group.empty() ? name : group + '/' + name;
-  }
-
-  void Header(const Line& line, std::string_view text) {
-    const auto close = text.find(']');
-    if (close != std::string_view::npos) {
-      group_ = GroupOf(text.substr(1, close - 1));
-    } else if (line.cut) {
-      group_ = std::nullopt;  // its name is longer than any of ours
-    } else {
-      group_ = GroupOf(text.substr(1));
-      OnUnclosedHeader(line.contentEnd);
-    }
-  }
-
-  void AddToValue(const Line& line, std::string_view part) {
-    open_->cut = open_->cut || line.cut || open_->value.size() + part.size() > kKeptLineBytes;
-    if (!open_->cut) open_->value += part;
-    open_->contentEnd = line.contentEnd;
-    lastEnd_ = line.end;
-    lastEnded_ = line.end > line.contentEnd;
-    endsOpen_ = GoesOn(part) && !line.cut;
-    if (!endsOpen_) Close();
-    else if (!open_->cut) open_->value.pop_back();  // the backslash that joins the lines
-  }
-
-  void Continue(const Line& line) { AddToValue(line, line.text); }
-
-  void Close() {
-    OnEntry(*open_);
-    OnNonBlank(group_, lastEnd_, lastEnded_);
-    open_.reset();
-  }
-
-  std::optional<std::string> group_ = std::string();  // above every header: [General]
-  std::optional<Entry> open_;
-  std::uint64_t lastEnd_ = 0;
-  bool lastEnded_ = false;
-  bool endsOpen_ = false;
-  std::uint64_t textStart_ = 0;
-};
-
-class WordFinder : public IniScanner {
+class WordFinder : public Scanner {
  public:
   explicit WordFinder(std::string key) : key_(std::move(key)) {}
   std::optional<std::uint32_t> Found() const { return found_; }
@@ -438,7 +177,7 @@ struct SectionEdits {
 };
 
 // The first pass: what to change where.
-class EditPlanner : public IniScanner {
+class EditPlanner : public Scanner {
  public:
   explicit EditPlanner(const std::vector<IniValue>& values) {
     for (const IniValue& v : values) {
@@ -460,7 +199,7 @@ class EditPlanner : public IniScanner {
 
   // The edits, in the order of the text; size: the old text's.
   std::vector<Edit> Finish(std::uint64_t size) {
-    IniScanner::Finish();
+    Scanner::Finish();
     // How the text ends, as the additions at its end change it.
     bool empty = size == 0, ended = endedLast_, blank = !nonBlankLast_, open = EndsInsideAValue();
     // First the entries missing from sections the text has, in place...
@@ -649,3 +388,4 @@ std::string WithIniValues(std::string_view old, const std::vector<IniValue>& val
 }
 
 }  // namespace numbrado
+
