@@ -147,7 +147,7 @@ class WordFinder : public Scanner {
 
  private:
   void OnEntry(const Entry& entry) override {
-    if (entry.key == key_) found_ = entry.cut ? std::nullopt : WordOf(entry.value);
+    if (entry.named && entry.key == key_) found_ = entry.cut ? std::nullopt : WordOf(entry.value);
   }
 
   std::string key_;
@@ -251,10 +251,10 @@ class EditPlanner : public Scanner {
   }
 
   void OnEntry(const Entry& entry) override {
-    if (!entry.key) return;
+    if (!entry.named) return;
     for (SectionEdits& section : sections_) {
       for (Wanted& w : section.entries) {
-        if (w.key != *entry.key) continue;
+        if (w.key != entry.key) continue;
         w.found = true;
         edits_.push_back({entry.start, entry.contentEnd - entry.start, w.assignment});
       }

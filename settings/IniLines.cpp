@@ -23,6 +23,7 @@ int HexDigit(char c) {
 // A name as the file spells it, read back: %XX is the byte, "\" separates
 // groups as "/" does, and empty groups fall away.
 std::string DecodedName(std::string_view text) {
+  if (text.find_first_of("%\\/") == std::string_view::npos) return std::string(text);
   std::string raw;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
@@ -63,10 +64,6 @@ bool GoesOn(std::string_view value) {
   return n % 2 == 1;
 }
 
-std::optional<std::string> Joined(const std::string& group, std::string name) {
-  if (name.empty()) return std::nullopt;
-  return group.empty() ? name : group + '/' + name;
-}
 
 }  // namespace
 
@@ -169,10 +166,19 @@ void Scanner::OnLine(const Line& raw) {
     Header(line, text);
   } else if (const auto equals = text.find('=');
              text.front() != ';' && text.front() != '#' && equals != std::string_view::npos) {
-    Entry entry;
-    if (group_) entry.key = Joined(*group_, DecodedName(Trimmed(text.substr(0, equals))));
-    entry.start = line.start;
-    open_ = std::move(entry);
+    entry_.named = false;
+    entry_.key.clear();
+    entry_.value.clear();
+    entry_.cut = false;
+    entry_.start = line.start;
+    if (group_) {
+      name_ = DecodedName(Trimmed(text.substr(0, equals)));
+      entry_.named = !name_.empty();
+      entry_.key = *group_;
+      if (!group_->empty()) entry_.key += '/';
+      entry_.key += name_;
+    }
+    open_ = true;
     AddToValue(line, text.substr(equals + 1));
     return;
   }
@@ -196,20 +202,20 @@ void Scanner::Header(const Line& line, std::string_view text) {
 }
 
 void Scanner::AddToValue(const Line& line, std::string_view part) {
-  open_->cut = open_->cut || line.cut || open_->value.size() + part.size() > kKeptLineBytes;
-  if (!open_->cut) open_->value += part;
-  open_->contentEnd = line.contentEnd;
+  entry_.cut = entry_.cut || line.cut || entry_.value.size() + part.size() > kKeptLineBytes;
+  if (!entry_.cut) entry_.value += part;
+  entry_.contentEnd = line.contentEnd;
   lastEnd_ = line.end;
   lastEnded_ = line.end > line.contentEnd;
   endsOpen_ = GoesOn(part) && !line.cut;
   if (!endsOpen_) Close();
-  else if (!open_->cut) open_->value.pop_back();  // the backslash that joins the lines
+  else if (!entry_.cut) entry_.value.pop_back();  // the backslash that joins the lines
 }
 
 void Scanner::Close() {
-  OnEntry(*open_);
+  OnEntry(entry_);
   OnNonBlank(group_, lastEnd_, lastEnded_);
-  open_.reset();
+  open_ = false;
 }
 
 }  // namespace numbrado::ini

@@ -57,7 +57,8 @@ bool ReadAll(const IniSource& source, LineSplitter& lines);
 
 // One name's value: its lines, continuations included.
 struct Entry {
-  std::optional<std::string> key;  // group/name, nullopt in a section that names nothing
+  bool named = false;              // false in a section that names nothing, or with no name
+  std::string key;                 // group/name
   std::string value;               // raw, continuations joined
   bool cut = false;                // value is only the start of one too long to be ours
   std::uint64_t start = 0;         // where its first line's content begins
@@ -94,7 +95,11 @@ class Scanner {
   void Close();
 
   std::optional<std::string> group_ = std::string();  // above every header: [General]
-  std::optional<Entry> open_;
+  // The entry being read, its storage kept from one to the next: a big
+  // file has millions.
+  Entry entry_;
+  bool open_ = false;
+  std::string name_;
   std::uint64_t lastEnd_ = 0;
   bool lastEnded_ = false;
   bool endsOpen_ = false;

@@ -109,12 +109,13 @@ std::int64_t ModifiedMs(const fs::path& file) {
   return std::int64_t{st.st_mtim.tv_sec} * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
-// Changes the file behind the store's back, as another program would.
-// QSettings keeps each file parsed per process and parses it again when its
-// size or its modification time, in milliseconds, has changed: an edit of the
-// same size dated the same millisecond as the version it holds goes unseen.
-// A kernel may date writes milliseconds apart by its coarse clock, the same;
-// so the edit is made again until its date has moved on, as a real one's has.
+// Changes the file behind the store's back, as another program would. A
+// reader that caches by size and modification time in milliseconds (as
+// QSettings, which the earlier release used, does) would miss an edit of the
+// same size dated the same millisecond as the version it holds; a kernel may
+// date writes milliseconds apart by its coarse clock, the same. So the edit
+// is made again until its date has moved on, as a real one's has: the store
+// must see it either way.
 void EditBehindTheStore(const fs::path& file, const std::string& text) {
   const std::int64_t before = ModifiedMs(file);
   WriteAll(file, text);
@@ -220,7 +221,7 @@ TEST_F(QtProfileStoreTest, OnlyWholeNumbersInThe32BitRangeAreRead) {
       {"-8", 4294967288u},
       {"+5", 5},
       {"007", 7},
-      {"  12  ", 12},                 // QSettings trims around values
+      {"  12  ", 12},                 // INI readers trim around values
       {"\"-8\"", 4294967288u},        // and unquotes them
       {"2147483647", 2147483647u},
       {"-2147483648", 0x80000000u},
@@ -326,7 +327,8 @@ TEST_F(QtProfileStoreTest, AFileBeyondAnyProfileSizeIsLeftAlone) {
 }
 
 // Something other than a file where the profile belongs: defaults, writes
-// refused, and no hang (a pipe or a folder as lock would block QSettings).
+// refused, and no hang (a writer could wait for ever on a pipe or a folder
+// as its lock).
 TEST_F(QtProfileStoreTest, WhatIsNotAFileGivesDefaultsAndRefusesWrites) {
   struct Row {
     const char* why;
