@@ -202,15 +202,25 @@ class EditPlanner : public Scanner {
     Scanner::Finish();
     // How the text ends, as the additions at its end change it.
     bool empty = size == 0, ended = endedLast_, blank = !nonBlankLast_, open = EndsInsideAValue();
+    // A "\n" added after a lone "\r" would join it into one line ending.
+    bool cr = crLast_;
+    const auto atEnd = [&cr](std::string text) {
+      if (cr && !text.empty() && text.front() == '\n') text.insert(0, 1, '\r');
+      cr = false;
+      return text;
+    };
     // First the entries missing from sections the text has, in place...
     for (SectionEdits& section : sections_) {
       const std::string lines = MissingLines(section);
       if (lines.empty() || !section.lastEnd) continue;
-      const bool atEnd = *section.lastEnd == size;
+      if (*section.lastEnd < size) {
+        edits_.push_back({*section.lastEnd, 0, lines});
+        continue;
+      }
       std::string prefix = section.lastEnded ? "" : "\n";
-      if (atEnd && open) prefix += '\n';  // ends the value that went on
-      edits_.push_back({*section.lastEnd, 0, prefix + lines});
-      if (atEnd) open = false, ended = true, blank = false;
+      if (open) prefix += '\n';  // ends the value that went on
+      edits_.push_back({size, 0, atEnd(prefix + lines)});
+      open = false, ended = true, blank = false;
     }
     std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
     // ...then the sections it lacks: at the end, [General] at the start.
@@ -225,7 +235,7 @@ class EditPlanner : public Scanner {
       std::string text;
       if (!empty && !ended) text += '\n';
       if (!empty && (!blank || open)) text += '\n';
-      edits_.push_back({size, 0, text + '[' + section.header + "]\n" + lines});
+      edits_.push_back({size, 0, atEnd(text + '[' + section.header + "]\n" + lines)});
       empty = false, ended = true, blank = false, open = false;
     }
     if (atTop) {
@@ -238,6 +248,7 @@ class EditPlanner : public Scanner {
 
   void SeeLine(const Line& line) {
     endedLast_ = line.end > line.contentEnd;
+    crLast_ = line.crOnly;
     nonBlankLast_ = !Trimmed(line.text).empty() || line.cut;
     OnLine(line);
   }
@@ -275,6 +286,7 @@ class EditPlanner : public Scanner {
   std::vector<SectionEdits> sections_;
   std::vector<Edit> edits_;
   bool endedLast_ = true;
+  bool crLast_ = false;
   bool nonBlankLast_ = false;
 };
 

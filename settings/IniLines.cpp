@@ -91,7 +91,7 @@ void LineSplitter::Feed(std::string_view bytes) {
         ++i;
         continue;
       }
-      Emit(at);
+      Emit(at, true);
     }
     if (c == '\n') {
       contentEnd_ = at;
@@ -117,15 +117,16 @@ void LineSplitter::Feed(std::string_view bytes) {
 void LineSplitter::Finish() {
   if (afterCr_) {
     afterCr_ = false;
-    Emit(offset_);
+    Emit(offset_, true);
   } else if (start_ < offset_) {
     contentEnd_ = offset_;
     Emit(offset_);
   }
 }
 
-void LineSplitter::Emit(std::uint64_t end) {
+void LineSplitter::Emit(std::uint64_t end, bool crOnly) {
   Line line;
+  line.crOnly = crOnly;
   line.start = start_;
   line.contentEnd = contentEnd_;
   line.end = end;

@@ -29,6 +29,7 @@ struct Line {
   std::uint64_t end = 0;         // after its ending
   std::string_view text;         // its content, or only the start of a very long one
   bool cut = false;              // text is only the start of the content
+  bool crOnly = false;           // its ending is a lone "\r"
 };
 
 class LineSplitter {
@@ -41,7 +42,7 @@ class LineSplitter {
   std::uint64_t Size() const { return offset_; }
 
  private:
-  void Emit(std::uint64_t end);
+  void Emit(std::uint64_t end, bool crOnly = false);
 
   std::function<void(const Line&)> onLine_;
   std::string text_;

@@ -82,6 +82,8 @@ TEST(IniFileTest, AnEditChangesOnlyTheValuesWritten) {
       // come before a new section.
       {"a value going on at the end, then a new section", "[A]\nx=a\\", {{"B", "z", 2}, {"A", "y", 1}},
        "[A]\nx=a\\\n\ny=1\n\n[B]\nz=2\n"},
+      {"a lone CR at the end stays one line ending", "[A]\rx=a\\\r", {{"B", "z", 2}},
+       "[A]\rx=a\\\r\r\n[B]\nz=2\n"},
       {"an endless line stays", "[Junk]\nx=" + std::string(70000, 'y'), {{"Junk", "z", 1}},
        "[Junk]\nx=" + std::string(70000, 'y') + "\nz=1\n"},
   };
