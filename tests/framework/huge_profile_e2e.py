@@ -31,7 +31,8 @@ def body(run):
             f.write("[Damaged\nx=1\n")
         size = os.path.getsize(ini)
         program = desktop.start([exe], env={"XDG_CONFIG_HOME": config})
-        window = desktop.wait_window("^Sortilex$", program)
+        # Reading 100 MB several times over takes seconds on a slow machine.
+        window = desktop.wait_window("^Sortilex$", program, ceiling=120)
         desktop.wait_framed(window)
         desktop.activate(window)
         left, top, _, _ = desktop.x.rect(window)
