@@ -165,6 +165,7 @@ struct Edit {
 struct Wanted {
   std::string key;
   std::string assignment;  // name=value as the file spells it
+  std::string value;
   bool found = false;
 };
 
@@ -192,8 +193,13 @@ class EditPlanner : public Scanner {
       const std::string assignment = SpelledInFile(EscapeName(v.entry)) + '=' + std::to_string(v.value);
       auto wanted = std::find_if(section->entries.begin(), section->entries.end(),
                                  [&](const Wanted& w) { return w.key == key; });
-      if (wanted == section->entries.end()) section->entries.push_back({key, assignment, false});
-      else wanted->assignment = assignment;  // the later write of an entry wins
+      const std::string value = std::to_string(v.value);
+      if (wanted == section->entries.end()) {
+        section->entries.push_back({key, assignment, value, false});
+      } else {  // the later write of an entry wins
+        wanted->assignment = assignment;
+        wanted->value = value;
+      }
     }
   }
 
@@ -267,7 +273,9 @@ class EditPlanner : public Scanner {
       for (Wanted& w : section.entries) {
         if (w.key != entry.key) continue;
         w.found = true;
-        edits_.push_back({entry.start, entry.contentEnd - entry.start, w.assignment});
+        // The name stays as the line spells it: it may reach the section
+        // from another one, as "section/name" does from [General].
+        edits_.push_back({entry.start, entry.contentEnd - entry.start, entry.spelled + '=' + w.value});
       }
     }
   }

@@ -172,6 +172,7 @@ void Scanner::OnLine(const Line& raw) {
     entry_.value.clear();
     entry_.cut = false;
     entry_.start = line.start;
+    entry_.spelled.assign(Trimmed(text.substr(0, equals)));
     if (group_) {
       name_ = DecodedName(Trimmed(text.substr(0, equals)));
       entry_.named = !name_.empty();

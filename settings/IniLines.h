@@ -60,6 +60,7 @@ bool ReadAll(const IniSource& source, LineSplitter& lines);
 struct Entry {
   bool named = false;              // false in a section that names nothing, or with no name
   std::string key;                 // group/name
+  std::string spelled;             // the name as the line spells it
   std::string value;               // raw, continuations joined
   bool cut = false;                // value is only the start of one too long to be ours
   std::uint64_t start = 0;         // where its first line's content begins

@@ -71,7 +71,10 @@ TEST(IniFileTest, AnEditChangesOnlyTheValuesWritten) {
       {"[General] goes after a byte-order mark", "\xEF\xBB\xBF[Other]\nx=1\n", {{"", "Polls", 6}},
        "\xEF\xBB\xBF[General]\nPolls=6\n\n[Other]\nx=1\n"},
       {"CR endings stay", "[General]\rPolls=5\r", {{"", "Polls", 6}}, "[General]\rPolls=6\r"},
-      {"escaped names in the file", "[General]\nPol%6Cs=5\n", {{"", "Polls", 6}}, "[General]\nPolls=6\n"},
+      {"a name keeps its spelling", "[General]\nPol%6Cs=5\n", {{"", "Polls", 6}}, "[General]\nPol%6Cs=6\n"},
+      // Found by the fuzz target: a name that reaches a section from [General].
+      {"a name with its section in it", "Polls=5\rNumbradoDlg.cpp/left=", {{"NumbradoDlg.cpp", "left", -8}},
+       "Polls=5\rNumbradoDlg.cpp/left=-8"},
       {"a section named general in another case",
        "", {{"general", "x", 1}}, "[%67eneral]\nx=1\n"},
       // Its comments are a section's lines too.
