@@ -453,7 +453,7 @@ TEST(CliUsage, HelpAndVersion) {
     const CliRun version = RunCli(args);
     EXPECT_EQ(version.status, 0);
     // Scripts read the first line: it stays the name and the version alone.
-    EXPECT_EQ(version.out.rfind("numbrado-cli 1.04\n", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.rfind("numbrado-cli " NUMBRADO_VERSION "\n", 0), 0u) << version.out;
     EXPECT_NE(version.out.find("License MIT"), std::string::npos);
     EXPECT_NE(version.out.find("This is free software"), std::string::npos);
   }
@@ -1149,7 +1149,7 @@ TEST(CliTexts, NameTheProgramsOwnBounds) {
       {"check --help", RunCli({"check", "--help"}).out, {"0 to " + last + " (see"}},
       {"the man page", ReadFile(NUMBRADO_MANPAGE),
        {"list position, 0 to " + last + ".", "lottery positions 0 to " + last + ".", "at most " + unique + " tickets",
-        "above " + tiers + ","}},
+        "above " + tiers + ",", "\"numbrado-cli " NUMBRADO_VERSION "\""}},
       {"bash", ReadFile(completions + "/numbrado-cli.bash"), {"{0.." + last + "}"}},
       {"zsh", ReadFile(completions + "/_numbrado-cli"), {"({0.." + last + "})"}},
       {"fish", ReadFile(completions + "/numbrado-cli.fish"), {"-a '" + positions + "'"}},

@@ -22,7 +22,7 @@ TEST_F(AboutBoxTest, ShowsNameVersionSecondLineAndBuildDate) {
   RunModal(about, [&](DialogHost& host) {
     EXPECT_EQ(host.windowTitle().toStdString(), "About Numbrado");
     ASSERT_EQ(host.Controls().size(), 6u);
-    EXPECT_EQ(CWnd(host.Controls()[1]).GetWindowTextA(), "Numbrado Version 1.04");
+    EXPECT_EQ(CWnd(host.Controls()[1]).GetWindowTextA(), "Numbrado Version " NUMBRADO_VERSION);
     EXPECT_EQ(CWnd(host.Controls()[5]).GetWindowTextA(), "Built:");
     const std::string second = CWnd(host.Controls()[2]).GetWindowTextA();
     EXPECT_FALSE(second.empty());

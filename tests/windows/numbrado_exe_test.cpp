@@ -403,7 +403,7 @@ TEST(NumbradoExe, At144DpiTheOutputAreaKeepsItsScaledDistancesAndCoversNothing) 
   DeleteAppKey(name);
 }
 
-TEST(NumbradoExe, CarriesVersion104) {
+TEST(NumbradoExe, CarriesTheProjectVersion) {
   const std::string exe = ProgramPath();
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeA(exe.c_str(), &ignored);
@@ -413,10 +413,10 @@ TEST(NumbradoExe, CarriesVersion104) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(4, 1));
+  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(NUMBRADO_VERSION_MINOR, NUMBRADO_VERSION_MAJOR));
   char* text = nullptr;
   ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904b0\\FileVersion", reinterpret_cast<void**>(&text), &length));
-  EXPECT_STREQ(text, "1.04");
+  EXPECT_STREQ(text, NUMBRADO_VERSION);
   ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904b0\\ProductName", reinterpret_cast<void**>(&text), &length));
   EXPECT_STREQ(text, "Numbrado");
 }

@@ -330,7 +330,7 @@ TEST_F(PickerWindowTest, TheAboutBoxSavesItsRectangleOnOkOnly) {
   }});
   EXPECT_FALSE(pickerEnabled) << "modal over the picker";
   EXPECT_TRUE(iconShown) << "icon 128";
-  EXPECT_EQ(version, "Numbrado Version 1.04");
+  EXPECT_EQ(version, "Numbrado Version " NUMBRADO_VERSION);
   EXPECT_EQ(built, __DATE__);
   // First opening: centred on the desktop, then half its height lower.
   RECT work{};
