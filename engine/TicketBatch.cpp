@@ -83,10 +83,10 @@ std::uint64_t LongestTicketLine(std::uint32_t picks, std::uint32_t pool) {
   return length;
 }
 
-std::string WhyTicketTooLarge(std::uint32_t picks, std::uint32_t pool) {
+std::string WhyTicketTooLarge(std::uint32_t picks, std::uint32_t pool, std::string_view ticket) {
   const std::uint64_t line = LongestTicketLine(picks, pool);
   if (line <= kMaxBatchTextBytes) return {};
-  return "A ticket of " + GroupDigits(picks) + " numbers from 1 to " + GroupDigits(pool) +
+  return std::string(ticket) + " of " + GroupDigits(picks) + " numbers from 1 to " + GroupDigits(pool) +
          " needs up to " + MiB(line) + " of text, more than the limit of " +
          MiB(kMaxBatchTextBytes) + ".";
 }

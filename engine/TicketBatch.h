@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Generators.h"
@@ -69,7 +70,9 @@ std::string WhyBatchCannotComplete(const GeneratorSet& generators, std::span<con
                                    std::uint32_t tickets, GeneratorKind kind);
 
 // Why one ticket line alone is beyond the memory bound; empty when it fits.
-std::string WhyTicketTooLarge(std::uint32_t picks, std::uint32_t pool);
+// `ticket` begins the sentence: "A ticket", or "--bonus: a ticket" where a
+// name goes before it.
+std::string WhyTicketTooLarge(std::uint32_t picks, std::uint32_t pool, std::string_view ticket = "A ticket");
 
 // Draws T tickets of k distinct numbers from 1..n (k <= n, not checked).
 // Refuses, before drawing anything, a batch that can never complete or whose
