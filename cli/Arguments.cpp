@@ -7,6 +7,7 @@
 
 #include "Catalogue.h"
 #include "Errors.h"
+#include "GeneratorKeywords.h"
 #include "OddsTiers.h"
 #include "TicketBatch.h"
 #include "TicketStream.h"
@@ -113,8 +114,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args,
     names.emplace_back(spec->name);
     longs.push_back({names.back().c_str(), spec->takesValue ? required_argument : no_argument, nullptr,
                      spec->letter});
-    if (spec->letter >= ' ') {  // below: a long option alone
-      shorts += spec->letter;
+    if (spec->letter <= CHAR_MAX) {  // above: a long option alone
+      shorts += static_cast<char>(spec->letter);
       if (spec->takesValue) shorts += ':';
     }
   }
@@ -140,6 +141,12 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args,
   if (firstError) throw *firstError;
   for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[static_cast<std::size_t>(i)]);
   return parsed;
+}
+
+void RejectOperands(const ParsedArguments& parsed) {
+  if (!parsed.operands.empty()) {
+    throw UsageError("unexpected argument " + Quoted(parsed.operands.front()), true);
+  }
 }
 
 TicketShape ChooseTicketShape(std::optional<std::uint32_t> lottery,
@@ -188,6 +195,7 @@ std::string WithFacts(std::string_view help) {
       {"@LAST_LOTTERY@", std::to_string(BuildCatalogue().size() - 1)},
       {"@MAX_UNIQUE@", WithCommas(kMaxUniqueTickets)},
       {"@TIERS_MAX_PICKS@", std::to_string(kTiersMaxPicks)},
+      {"@GENERATORS@", std::string(kGeneratorKeywordList)},
   };
   std::string text(help);
   for (const auto& [name, value] : facts) {

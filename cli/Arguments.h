@@ -2,6 +2,7 @@
 // way: -k6, -qs5, --picks=6, --pick 6 (any unambiguous abbreviation), "--".
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,9 +13,19 @@
 
 namespace numbrado::cli {
 
+// The options that have only a long form. Their codes lie above every byte,
+// so that no short option, and no stray byte after a '-', can be taken for
+// one of them.
+enum LongOnlyOption : int {
+  kTiersOption = UCHAR_MAX + 1,
+  kUniqueOption,
+  kEachOption,
+  kBonusOption,
+};
+
 struct OptionSpec {
   std::string_view name;  // long form, without the dashes
-  char letter;            // short form; a control character for none
+  int letter;             // short form, or a LongOnlyOption for none
   bool takesValue;
 };
 
@@ -30,6 +41,10 @@ struct ParsedArguments {
 // option is reported only when help was not asked for. Throws UsageError.
 ParsedArguments ParseArguments(std::span<const std::string_view> args,
                                std::span<const OptionSpec> specs, bool stopAtOperand = false);
+
+// Throws the usage error for the first operand when there is one: for
+// commands that take none.
+void RejectOperands(const ParsedArguments& parsed);
 
 // A whole number from 0 to 4294967295, decimal digits only. `what` names the
 // value in the message. Throws UsageError.
@@ -54,7 +69,8 @@ Format ParseFormat(std::string_view text, bool csvAllowed);
 
 // A help text with its facts filled in where it names them: @LAST_LOTTERY@
 // (the last lottery position), @MAX_UNIQUE@ (the most tickets draw --unique
-// takes) and @TIERS_MAX_PICKS@ (the largest K of odds --tiers).
+// takes), @TIERS_MAX_PICKS@ (the largest K of odds --tiers) and @GENERATORS@
+// (the generators' keywords).
 std::string WithFacts(std::string_view help);
 
 // v with commas between groups of three digits: 1,000,000.

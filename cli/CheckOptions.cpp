@@ -34,8 +34,8 @@ std::vector<std::uint32_t> ParseDrawNumbers(std::string_view text, std::uint32_t
 CheckRequest ParseCheck(std::span<const std::string_view> args, bool& help) {
   static constexpr OptionSpec kSpecs[] = {
       {"draw", 'd', true},    {"lottery", 'l', true}, {"picks", 'k', true},
-      {"pool", 'n', true},    {"each", '\3', false},  {"format", 'f', true},
-      {"bonus", '\4', true},
+      {"pool", 'n', true},    {"each", kEachOption, false},  {"format", 'f', true},
+      {"bonus", kBonusOption, true},
   };
   const ParsedArguments parsed = ParseArguments(args, kSpecs);
   help = parsed.help;
@@ -52,9 +52,9 @@ CheckRequest ParseCheck(std::span<const std::string_view> args, bool& help) {
       case 'l': lottery = ParseNumber(what, value); break;
       case 'k': picks = ParseNumber(what, value); break;
       case 'n': pool = ParseNumber(what, value); break;
-      case '\3': request.each = true; break;
+      case kEachOption: request.each = true; break;
       case 'f': request.format = ParseFormat(value, false); break;
-      case '\4': bonus = ParseBonus(value); break;
+      case kBonusOption: bonus = ParseBonus(value); break;
       default: break;
     }
   }

@@ -3,13 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "Arguments.h"
 #include "Errors.h"
+#include "Platform.h"
 
 namespace numbrado::cli {
 
@@ -18,10 +14,8 @@ NamedStream::NamedStream(const std::string& path, Mode mode) {
   if (path.empty() || path == "-") {
     file_ = reading ? stdin : stdout;
     name_ = reading ? "standard input" : "standard output";
-#ifdef _WIN32
     // Ticket lines carry their own CR LF; text mode would double or eat the CR.
-    _setmode(_fileno(file_), _O_BINARY);
-#endif
+    platform::SetBinaryMode(file_);
     return;
   }
   errno = 0;
@@ -39,12 +33,7 @@ NamedStream::~NamedStream() {
 }
 
 int NamedStream::Descriptor() const {
-  if (file_ == nullptr) return -1;
-#ifdef _WIN32
-  return _fileno(file_);
-#else
-  return fileno(file_);
-#endif
+  return file_ == nullptr ? -1 : platform::Descriptor(file_);
 }
 
 int NamedStream::Close() {

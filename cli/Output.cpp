@@ -4,25 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
-
 #include "Errors.h"
+#include "Platform.h"
 
 namespace numbrado::cli {
-
-namespace {
-
-#ifdef _WIN32
-// Windows' own words for a reader that has gone away.
-bool IsClosedPipe(DWORD error) {
-  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
-}
-#endif
-
-}  // namespace
 
 Output::Output(const std::string& path)
     : stream_(path, NamedStream::Mode::Write), data_(new char[kBlockBytes + kMaxRoom]) {
@@ -53,27 +38,11 @@ void Output::Flush() {
   // Told before the first bytes go out: a reader that stops after them
   // (| head -1) has still been told.
   Begun();
-#ifdef _WIN32
-  // Straight to the handle: the C runtime can lose both the system's error
-  // and how much of the block went out (Wine's says EINVAL for a pipe
-  // closed in the middle of a block).
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(Descriptor()));
-  for (const char* p = data_.get(); p < data_.get() + used_;) {
-    DWORD written = 0;
-    const auto size = static_cast<DWORD>(data_.get() + used_ - p);
-    if (!WriteFile(handle, p, size, &written, nullptr) || written == 0) {
-      const DWORD system = GetLastError();
-      if (IsClosedPipe(system)) throw PipeClosed{};
-      errno = system == ERROR_DISK_FULL || system == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
-      Fail();
-    }
-    p += written;
+  switch (platform::WriteBlock(stream_.File(), data_.get(), used_)) {
+    case platform::WriteResult::Written: break;
+    case platform::WriteResult::PipeClosed: throw PipeClosed{};
+    case platform::WriteResult::Failed: Fail();
   }
-#else
-  errno = 0;
-  const std::size_t written = std::fwrite(data_.get(), 1, used_, stream_.File());
-  if (written != used_) Fail();
-#endif
   used_ = 0;
 }
 
@@ -90,6 +59,31 @@ void Output::Close() {
   if (std::fflush(stream_.File()) != 0 || std::ferror(stream_.File())) Fail();
   if (stream_.Close() != 0) Fail();
   Begun();
+}
+
+void WriteToStandardOutput(std::string_view text) {
+  Output out;
+  out.Append(text);
+  out.Close();
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
 }
 
 }  // namespace numbrado::cli

@@ -74,6 +74,13 @@ class Output {
   std::function<void()> onFirstWrite_;
 };
 
+// Writes `text` to standard output and closes it, as a command that prints
+// one text (a help, a report) ends. Throws as Output::Close.
+void WriteToStandardOutput(std::string_view text);
+
+// `text` as a JSON string, quotes and escapes included, at the end of `out`.
+void AppendJsonString(std::string& out, std::string_view text);
+
 inline char* Output::WriteDecimal(char* p, std::uint32_t v) {
   return std::to_chars(p, p + 10, v).ptr;  // at most 10 digits: always fits
 }

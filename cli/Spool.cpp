@@ -4,25 +4,14 @@
 #include <cstring>
 #include <memory>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include "Errors.h"
 #include "NamedStream.h"
+#include "Platform.h"
 
 namespace numbrado::cli {
 
 Spool::Spool() : buffer_(kBlockBytes, '\0') {
-  file_ = std::tmpfile();
-#ifdef _WIN32
-  if (file_ == nullptr) {  // the C runtime's tmpfile writes to the root of the drive
-    char dir[MAX_PATH + 1], name[MAX_PATH + 1];
-    if (GetTempPathA(sizeof dir, dir) != 0 && GetTempFileNameA(dir, "nbc", 0, name) != 0) {
-      file_ = std::fopen(name, "w+bTD");  // removed when closed
-    }
-  }
-#endif
+  file_ = platform::OpenTemporaryFile();
   if (file_ == nullptr) throw RunError(std::string("cannot create a temporary file: ") + std::strerror(errno));
   // Every write reaches the file at once, its failure seen where it happens:
   // none is left in a stdio buffer for an unchecked flush.

@@ -1,4 +1,5 @@
-#include "WheelCommand.h"
+// numbrado-cli wheel: tickets from the player's own numbers with a "T if M"
+// guarantee, proven before they are printed.
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "Commands.h"
 #include "Errors.h"
+#include "HelpText.h"
 #include "Output.h"
 #include "Progress.h"
 #include "Wheel.h"
@@ -16,28 +19,29 @@
 namespace numbrado::cli {
 namespace {
 
-constexpr std::string_view kWheelHelp =
-    "Usage: numbrado-cli wheel --numbers=LIST --picks=K --guarantee=T[/M] [OPTION]...\n"
-    "Build tickets of K numbers from your own numbers such that whenever M of the\n"
-    "drawn numbers are among yours, at least one ticket holds T of them (\"T if M\";\n"
-    "M is T when not given; T = M = K is the full wheel). The guarantee is checked\n"
-    "for every M of your numbers before anything is printed. The same request\n"
-    "always gives the same wheel.\n"
-    "\n"
-    "  -N, --numbers=LIST      your numbers, separated by commas; A-B for a run,\n"
-    "                            e.g. 3,7,11-20 (at most 64 numbers)\n"
-    "  -k, --picks=K           numbers on each ticket\n"
-    "  -G, --guarantee=T[/M]   T of them on one ticket if M of your numbers are\n"
-    "                            drawn, e.g. 3/4\n"
-    "  -f, --format=FORMAT     text (the default): a tab after every number, CR LF\n"
-    "                            after every ticket; csv; json: one object\n"
-    "  -o, --output=FILE       write to FILE (created or truncated); - is stdout\n"
-    "  -q, --quiet             show no progress bar\n"
-    "  -h, --help              display this help and exit\n"
-    "\n"
-    "A greedy cover comes first, then a search (a few seconds at most) for a\n"
-    "smaller wheel; the greedy's size is never passed. A request too large to build\n"
-    "and check in seconds, or one that cannot be met, is refused (exit status 1).\n";
+std::string WheelHelp() {
+  return help::Join({
+      "Usage: numbrado-cli wheel --numbers=LIST --picks=K --guarantee=T[/M] [OPTION]...\n"
+      "Build tickets of K numbers from your own numbers such that whenever M of the\n"
+      "drawn numbers are among yours, at least one ticket holds T of them (\"T if M\";\n"
+      "M is T when not given; T = M = K is the full wheel). The guarantee is checked\n"
+      "for every M of your numbers before anything is printed. The same request\n"
+      "always gives the same wheel.\n"
+      "\n"
+      "  -N, --numbers=LIST      your numbers, separated by commas; A-B for a run,\n"
+      "                            e.g. 3,7,11-20 (at most 64 numbers)\n",
+      help::kPicks,
+      "  -G, --guarantee=T[/M]   T of them on one ticket if M of your numbers are\n"
+      "                            drawn, e.g. 3/4\n"
+      "  -f, --format=FORMAT     text (the default): a tab after every number, CR LF\n"
+      "                            after every ticket; csv; json: one object\n",
+      help::kOutput, help::kQuiet, help::kHelp,
+      "\n"
+      "A greedy cover comes first, then a search (a few seconds at most) for a\n"
+      "smaller wheel; the greedy's size is never passed. A request too large to build\n"
+      "and check in seconds, or one that cannot be met, is refused (exit status 1).\n",
+  });
+}
 
 struct WheelOptions {
   std::vector<std::uint32_t> numbers;  // ascending
@@ -112,7 +116,7 @@ WheelOptions ParseWheel(std::span<const std::string_view> args, bool& help) {
       default: break;
     }
   }
-  if (!parsed.operands.empty()) throw UsageError("unexpected argument " + Quoted(parsed.operands.front()), true);
+  RejectOperands(parsed);
   if (!numbersGiven || !picks || !guarantee) {
     throw UsageError("wheel needs --numbers, --picks and --guarantee, e.g. 'wheel -N 1-10 -k 6 -G 3'", true);
   }
@@ -165,9 +169,7 @@ int RunWheel(std::span<const std::string_view> args) {
   bool help = false;
   const WheelOptions options = ParseWheel(args, help);
   if (help) {
-    Output out;
-    out.Append(kWheelHelp);
-    out.Close();
+    WriteToStandardOutput(WheelHelp());
     return kExitOk;
   }
   if (std::string why = WhyWheelRefused(options.request); !why.empty()) throw RunError(why);

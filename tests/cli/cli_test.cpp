@@ -515,6 +515,28 @@ TEST(CliRefusal, RefusedBatchExitsOneWithTheReason) {
   }
 }
 
+// A ticket too long to write is one sentence, whether the main numbers or
+// the bonus numbers make it so; after an option's name it goes on in lower case.
+TEST(CliRefusal, ATicketBeyondTheBoundIsOneSentence) {
+  const std::string rest =
+      " of 100,000,000 numbers from 1 to 4,294,967,295 needs up to 1,050 MiB of text, more than the limit of "
+      "256 MiB.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } rows[] = {
+      {{"draw", "-s", "1", "-k", "100000000", "-n", "4294967295"}, "numbrado-cli: A ticket" + rest},
+      {{"draw", "-s", "1", "-k", "1", "-n", "10", "--bonus", "100000000/4294967295"},
+       "numbrado-cli: --bonus: a ticket" + rest},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(Joined(row.args));
+    const CliRun run = RunCli(row.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, row.err);
+  }
+}
+
 TEST(CliRefusal, ARefusedBatchLeavesTheOutputFileAlone) {
   const std::string path = TempPath("kept.txt");
   std::ofstream(path) << "keep me";

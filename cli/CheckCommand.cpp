@@ -1,5 +1,4 @@
-#include "Check.h"
-
+// numbrado-cli check: tickets, as draw writes them, against the drawn numbers.
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -7,7 +6,9 @@
 #include <vector>
 
 #include "CheckOptions.h"
+#include "Commands.h"
 #include "Errors.h"
+#include "HelpText.h"
 #include "Matcher.h"
 #include "NamedStream.h"
 #include "Output.h"
@@ -16,34 +17,34 @@
 
 namespace numbrado::cli {
 
-const std::string_view kCheckHelp =
-    "Usage: numbrado-cli check --draw=N1,N2,... [--lottery=POSITION | --picks=K --pool=N]\n"
-    "                          [--bonus=B/M] [--each] [--format=text|json] [FILE]\n"
-    "Check tickets against the drawn numbers and count how many tickets match\n"
-    "each number of them. The tickets are read from FILE, or standard input when\n"
-    "there is none or it is -, in any format draw writes: text (tabs), csv\n"
-    "(commas) or json (its \"tickets\" array).\n"
-    "\n"
-    "  -d, --draw=NUMBERS      the K drawn numbers, separated by commas\n"
-    "  -l, --lottery=POSITION  a built-in lottery by its position in the list,\n"
-    "                            0 to @LAST_LOTTERY@ (see 'numbrado-cli lotteries'); default 0\n"
-    "  -k, --picks=K           numbers on each ticket (together with --pool)\n"
-    "  -n, --pool=N            numbers run from 1 to N (together with --picks)\n"
-    "      --bonus=B/M         two-pool tickets, as 'draw --bonus' writes them:\n"
-    "                            --draw gives the bonus numbers after a '+'\n"
-    "                            (3,11,29,42,60+7) and the counts are by main and\n"
-    "                            bonus matches, 'Match m + b: COUNT'\n"
-    "      --each              first one line per ticket: its number (from 1),\n"
-    "                            a tab and how many of its numbers were drawn\n"
-    "  -f, --format=FORMAT     text (the default): 'Match m: COUNT' for every m\n"
-    "                            from K down to 0; json: one object\n"
-    "  -h, --help              display this help and exit\n"
-    "\n"
-    "A ticket with the wrong count of numbers, a number outside 1..N, a number\n"
-    "twice or something that is not a number ends the run with exit status 1 and\n"
-    "one line naming the line of the input; nothing is written to standard output.\n";
-
 namespace {
+
+std::string CheckHelp() {
+  return help::Join({
+      "Usage: numbrado-cli check --draw=N1,N2,... [--lottery=POSITION | --picks=K --pool=N]\n"
+      "                          [--bonus=B/M] [--each] [--format=text|json] [FILE]\n"
+      "Check tickets against the drawn numbers and count how many tickets match\n"
+      "each number of them. The tickets are read from FILE, or standard input when\n"
+      "there is none or it is -, in any format draw writes: text (tabs), csv\n"
+      "(commas) or json (its \"tickets\" array).\n"
+      "\n"
+      "  -d, --draw=NUMBERS      the K drawn numbers, separated by commas\n",
+      help::kLottery, help::kPicksWithPool, help::kPool,
+      "      --bonus=B/M         two-pool tickets, as 'draw --bonus' writes them:\n"
+      "                            --draw gives the bonus numbers after a '+'\n"
+      "                            (3,11,29,42,60+7) and the counts are by main and\n"
+      "                            bonus matches, 'Match m + b: COUNT'\n"
+      "      --each              first one line per ticket: its number (from 1),\n"
+      "                            a tab and how many of its numbers were drawn\n"
+      "  -f, --format=FORMAT     text (the default): 'Match m: COUNT' for every m\n"
+      "                            from K down to 0; json: one object\n",
+      help::kHelp,
+      "\n"
+      "A ticket with the wrong count of numbers, a number outside 1..N, a number\n"
+      "twice or something that is not a number ends the run with exit status 1 and\n"
+      "one line naming the line of the input; nothing is written to standard output.\n",
+  });
+}
 
 // The counts of tickets by their matches, from K down to 0 (two pools: by
 // main matches m from K down, then bonus matches b from B down, at
@@ -107,9 +108,7 @@ int RunCheck(std::span<const std::string_view> args) {
   bool help = false;
   const CheckRequest request = ParseCheck(args, help);
   if (help) {
-    Output out;
-    out.Append(WithFacts(kCheckHelp));
-    out.Close();
+    WriteToStandardOutput(CheckHelp());
     return kExitOk;
   }
 
