@@ -2,21 +2,11 @@
 
 #include <string>
 
+#include "GeneratorKeywords.h"
 #include "NumberField.h"
 
 namespace numbrado {
 namespace {
-
-// The names a link uses for the generators, as numbrado-cli's --generator.
-struct GeneratorWord {
-  const char* word;
-  GeneratorKind kind;
-};
-constexpr GeneratorWord kGeneratorWords[] = {
-    {"standard", GeneratorKind::Standard},
-    {"minimal", GeneratorKind::Minimal},
-    {"recommended", GeneratorKind::Recommended},
-};
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -98,11 +88,11 @@ PageLink ReadPageLink(std::string_view query, std::size_t lotteries) {
     link.lottery.reset();
   }
   if (const std::string generator = Value(query, "generator"); !generator.empty()) {
-    for (const GeneratorWord& word : kGeneratorWords)
-      if (generator == word.word) link.generator = word.kind;
+    // A link names a generator as numbrado-cli's --generator does.
+    link.generator = GeneratorOfKeyword(generator);
     if (!link.generator)
-      link.problems += " The link's generator " + Quoted(generator) +
-                       " is not standard, minimal or recommended.";
+      link.problems += " The link's generator " + Quoted(generator) + " is not " +
+                       std::string(kGeneratorKeywordList) + ".";
   }
   link.seed = LinkNumber(link, "seed", Value(query, "seed"));
   link.tickets = LinkNumber(link, "tickets", Value(query, "tickets"));
@@ -114,8 +104,8 @@ std::string FormatPageLink(std::optional<std::uint32_t> lottery, std::uint32_t p
                            std::uint32_t tickets) {
   std::string query = lottery ? "lottery=" + FormatNumberField(*lottery)
                               : "picks=" + FormatNumberField(picks) + "&pool=" + FormatNumberField(pool);
-  for (const GeneratorWord& word : kGeneratorWords)
-    if (word.kind == generator) query += std::string("&generator=") + word.word;
+  if (const std::string_view word = KeywordOfGenerator(generator); !word.empty())
+    query += "&generator=" + std::string(word);
   query += "&seed=" + FormatNumberField(seed) + "&tickets=" + FormatNumberField(tickets);
   return query;
 }
