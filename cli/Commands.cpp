@@ -15,28 +15,52 @@
 namespace numbrado::cli {
 namespace {
 
+// The overview: every command's usage and what it does.
+constexpr std::string_view kUsage =
+    "Usage: numbrado-cli draw [OPTION]...\n"
+    "  or:  numbrado-cli odds K N [--bonus=B/M] [--tiers [--format=FORMAT]]\n"
+    "  or:  numbrado-cli lotteries [--format=FORMAT]\n"
+    "  or:  numbrado-cli check --draw=N1,N2,... [OPTION]... [FILE]\n"
+    "  or:  numbrado-cli wheel --numbers=LIST --picks=K --guarantee=T[/M] [OPTION]...\n"
+    "  or:  numbrado-cli --help | --version\n"
+    "Propose lottery tickets: K distinct numbers out of 1..N, drawn by one of\n"
+    "three seeded generators, and state the odds of a ticket.\n"
+    "\n"
+    "Commands:\n"
+    "  draw        draw a batch of tickets\n"
+    "  odds K N    print the odds of one ticket of K numbers out of N;\n"
+    "                with --tiers, of matching each number of them\n"
+    "  lotteries   list the built-in lottery formats\n"
+    "  check       count how many numbers of each ticket (in any format draw\n"
+    "                writes, from FILE or standard input) were drawn\n"
+    "  wheel       tickets from your own numbers with a guarantee: T of the\n"
+    "                drawn numbers on one ticket whenever M of them are yours\n"
+    "\n"
+    "Options of draw:\n";
+
+// After the options: the general ones, the exit status and where to read on.
+constexpr std::string_view kClosing =
+    "  -h, --help     display this help and exit; after a command, its own help\n"
+    "  -V, --version  output version information and exit\n"
+    "\n"
+    "Mandatory arguments to long options are mandatory for short options too.\n"
+    "Long options may be abbreviated to any unambiguous beginning.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  a refused batch, bad tickets for check, or output or input that could\n"
+    "       not be written or read\n"
+    "  2  bad usage\n"
+    "A closed pipe (as after '| head') ends the run quietly: on Linux by SIGPIPE,\n"
+    "which a shell shows as 141; on Windows with exit status 141.\n"
+    "\n"
+    "Full documentation: man numbrado-cli\n"
+    "Report bugs to the Numbrado developers, with the command line and the\n"
+    "output of 'numbrado-cli --version'.\n";
+
 std::string MainHelp() {
   return help::Join({
-      "Usage: numbrado-cli draw [OPTION]...\n"
-      "  or:  numbrado-cli odds K N [--bonus=B/M] [--tiers [--format=FORMAT]]\n"
-      "  or:  numbrado-cli lotteries [--format=FORMAT]\n"
-      "  or:  numbrado-cli check --draw=N1,N2,... [OPTION]... [FILE]\n"
-      "  or:  numbrado-cli wheel --numbers=LIST --picks=K --guarantee=T[/M] [OPTION]...\n"
-      "  or:  numbrado-cli --help | --version\n"
-      "Propose lottery tickets: K distinct numbers out of 1..N, drawn by one of\n"
-      "three seeded generators, and state the odds of a ticket.\n"
-      "\n"
-      "Commands:\n"
-      "  draw        draw a batch of tickets\n"
-      "  odds K N    print the odds of one ticket of K numbers out of N;\n"
-      "                with --tiers, of matching each number of them\n"
-      "  lotteries   list the built-in lottery formats\n"
-      "  check       count how many numbers of each ticket (in any format draw\n"
-      "                writes, from FILE or standard input) were drawn\n"
-      "  wheel       tickets from your own numbers with a guarantee: T of the\n"
-      "                drawn numbers on one ticket whenever M of them are yours\n"
-      "\n"
-      "Options of draw:\n",
+      kUsage,
       help::kLottery, help::kPicksWithPool, help::kPool, help::kGenerator, help::kSeed, help::kTickets,
       "  -f, --format=FORMAT     text (the default), csv or json\n",
       help::kOutput, help::kQuiet, help::kUnique,
@@ -64,24 +88,8 @@ std::string MainHelp() {
       "\n"
       "Options of lotteries:\n",
       help::kTextOrJson,
-      "\n"
-      "  -h, --help     display this help and exit; after a command, its own help\n"
-      "  -V, --version  output version information and exit\n"
-      "\n"
-      "Mandatory arguments to long options are mandatory for short options too.\n"
-      "Long options may be abbreviated to any unambiguous beginning.\n"
-      "\n"
-      "Exit status:\n"
-      "  0  success\n"
-      "  1  a refused batch, bad tickets for check, or output or input that could\n"
-      "       not be written or read\n"
-      "  2  bad usage\n"
-      "A closed pipe (as after '| head') ends the run quietly: on Linux by SIGPIPE,\n"
-      "which a shell shows as 141; on Windows with exit status 141.\n"
-      "\n"
-      "Full documentation: man numbrado-cli\n"
-      "Report bugs to the Numbrado developers, with the command line and the\n"
-      "output of 'numbrado-cli --version'.\n",
+      "\n",
+      kClosing,
   });
 }
 

@@ -49,7 +49,7 @@ std::uint64_t Mix(std::uint64_t z) {
 }  // namespace
 
 SeenTickets::SeenTickets(bool on, std::uint32_t picks, std::uint32_t pool, std::uint32_t tickets)
-    : on_(on), picks_(picks) {
+    : on_(on) {
   if (!on_) return;
   const std::uint64_t all = Binomial(pool, picks);
   ranked_ = all != kTooLarge;

@@ -38,7 +38,6 @@ class SeenTickets {
 
   bool on_ = false;
   bool ranked_ = false;                   // C(pool, picks) fits 64 bits
-  std::uint32_t picks_ = 0;
   std::vector<std::uint64_t> bits_;       // one bit per rank, when chosen
   std::vector<std::uint64_t> slots_;      // open addressing: rank + 1, or hash pairs; 0 is empty
   std::uint64_t mask_ = 0;                // slots (pairs, for hashes) - 1

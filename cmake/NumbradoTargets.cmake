@@ -22,6 +22,11 @@ if(NUMBRADO_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(numbrado_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
+if(NUMBRADO_FUZZ)
+  # libFuzzer's coverage in every library a fuzz target links, so that it
+  # sees into the parsers; the fuzz target itself brings the fuzzer.
+  target_compile_options(numbrado_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # Hardening of the Linux programs, as Debian builds its packages. Off under
 # the sanitizers (fortified functions would hide from ASan the very overflows
