@@ -368,6 +368,11 @@ const UsageRow kUsageErrors[] = {
     {{"draw", "--output"}, "option --output needs a value", true},
     {{"draw", "--seed", "1\n2"}, "'1?2'", false},                        // stays one line
     {{"draw", "--\x1b[2J"}, "unknown option '--?[2J'", true},
+    // A control character after '-' is no short option, and never one of the
+    // options that have only a long form.
+    {{"draw", "-\x04", "1/2"}, "unknown option '-?'", true},
+    {{"check", "-d", "1,2,3,4,5,6", "-\x03"}, "unknown option '-?'", true},
+    {{"odds", "6", "49", "-\x01"}, "unknown option '-?'", true},
     {{"draw", "--bonus", "1"}, "--bonus: expected B/M", false},
     {{"draw", "--bonus", "/26"}, "--bonus: expected a whole number", false},
     {{"draw", "--bonus", "1/"}, "--bonus: expected a whole number", false},
