@@ -1171,7 +1171,8 @@ TEST(CliTexts, NameTheProgramsOwnBounds) {
   const Row rows[] = {
       {"numbrado-cli --help", RunCli({"--help"}).out,
        {"0 to " + last + " (see", "at most " + unique + " tickets", "(K up to " + tiers + ")"}},
-      {"draw --help", RunCli({"draw", "--help"}).out, {"0 to " + last + " (see", "at most " + unique + " tickets"}},
+      {"draw --help", RunCli({"draw", "--help"}).out,
+       {"0 to " + last + " (see", "at most " + unique + " tickets", "standard, minimal or recommended (the default)"}},
       {"odds --help", RunCli({"odds", "--help"}).out, {"K at most " + tiers + "\n"}},
       {"check --help", RunCli({"check", "--help"}).out, {"0 to " + last + " (see"}},
       {"the man page", ReadFile(NUMBRADO_MANPAGE),
@@ -1185,7 +1186,7 @@ TEST(CliTexts, NameTheProgramsOwnBounds) {
     SCOPED_TRACE(row.where);
     ASSERT_FALSE(row.text.empty());
     for (const std::string& fact : row.facts) EXPECT_NE(row.text.find(fact), std::string::npos) << fact;
-    for (const char* name : {"@LAST_LOTTERY@", "@MAX_UNIQUE@", "@TIERS_MAX_PICKS@"}) {
+    for (const char* name : {"@LAST_LOTTERY@", "@MAX_UNIQUE@", "@TIERS_MAX_PICKS@", "@GENERATORS@"}) {
       EXPECT_EQ(row.text.find(name), std::string::npos) << "left unfilled: " << name;
     }
   }
