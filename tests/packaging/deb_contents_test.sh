@@ -11,14 +11,19 @@ fail=0
 
 # No error or warning, and no informational tag either, but for one false
 # alarm: "Algorith" is the label "Algorith&m" with its access key.
+# lintian's hardening-no-fortify-functions is only a guess from the symbols
+# (a program whose buffers' sizes the compiler can see calls memcpy as it is):
+# the check below decides fortification instead.
 report=$(lintian --display-info "$deb" 2>/dev/null)
 echo "$report"
 unexpected=$(grep -E '^[EWI]: ' <<<"$report" |
-  grep -v '^I: numbrado: spelling-error-in-binary Algorith Algorithm ' || true)
+  grep -v '^I: numbrado: spelling-error-in-binary Algorith Algorithm ' |
+  grep -v '^I: numbrado: hardening-no-fortify-functions ' || true)
 [ -z "$unexpected" ] || { echo "lintian: unexpected tags above"; fail=1; }
 
 # Hardening, read from the programs: lintian reports a missing BIND_NOW or
 # fortification only as information, and stack protection not at all.
+fortified=0
 for program in "$root"/usr/bin/*; do
   name=${program#"$root"}
   readelf -hW "$program" | grep -q 'Type: *DYN' || { echo "$name: not PIE"; fail=1; }
@@ -26,9 +31,16 @@ for program in "$root"/usr/bin/*; do
   readelf -dW "$program" | grep -q BIND_NOW || { echo "$name: no BIND_NOW"; fail=1; }
   symbols=$(readelf -W --dyn-syms "$program")
   grep -q __stack_chk_fail <<<"$symbols" || { echo "$name: no stack protector"; fail=1; }
-  grep -qE '__[a-z]+_chk\b' <<<"$symbols" || { echo "$name: no fortified calls"; fail=1; }
+  # Fortified, the printf family always goes through its _chk twin; memcpy
+  # and the like only where a size is known, so their plain names prove nothing.
+  plain=$(grep -oE '\b(v?f?printf|v?sprintf|v?dprintf|strcpy|strcat|gets)@' <<<"$symbols" | sort -u || true)
+  [ -z "$plain" ] || { echo "$name: unfortified calls:" $plain; fail=1; }
+  grep -qE '__[a-z]+_chk\b' <<<"$symbols" && fortified=1
   readelf -SW "$program" | grep -qE '\.(symtab|debug_|comment)' && { echo "$name: not stripped"; fail=1; }
 done
+# Both programs are built with the same flags: one fortified call shows they
+# reach the build.
+[ "$fortified" = 1 ] || { echo "no program has a fortified call"; fail=1; }
 
 # The licence in the copyright file is LICENSE's, word for word.
 copyright=$root/usr/share/doc/numbrado/copyright
