@@ -50,7 +50,8 @@ class ModalDriver {
  public:
   using Step = std::function<void(HWND dialog)>;
 
-  // Runs `dialog` modally; each step runs once the loop is idle, in order.
+  // Runs `dialog` modally; each step runs once the loop is idle, in order,
+  // the first once the dialog is active and has given a control the focus.
   // Whatever is still open after the last step is cancelled; a run that
   // outlives `limit` is cancelled and fails the test. What was shown stays
   // in `boxes` and `dialogs` until cleared.
@@ -97,6 +98,9 @@ class ModalDriver {
       return;
     }
     if (running_ || innermost != main) return;
+    // Steps press keys: the first waits until Wine has activated the dialog,
+    // which a loaded machine can deliver after the loop is first idle.
+    if (next_ == 0 && (GetActiveWindow() != main || !GetFocus())) return;
     running_ = true;
     if (next_ < steps_.size()) {
       steps_[next_++](main);
