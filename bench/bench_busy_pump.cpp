@@ -43,7 +43,7 @@ void BM_BusyBatch(benchmark::State& state) {
     generators.Reseed(1);
     auto result = numbrado::GenerateTickets(generators, 6, 49, 20000,
                                             numbrado::GeneratorKind::Recommended, hook);
-    benchmark::DoNotOptimize(result.text);
+    benchmark::DoNotOptimize(result.Text());
   }
 }
 BENCHMARK(BM_BusyBatch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

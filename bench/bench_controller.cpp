@@ -49,7 +49,7 @@ struct Picker {
     view.Type(PickerField::Tickets, std::to_string(tickets));
     view.calls.clear();
     controller.OnDoItNow();
-    benchmark::DoNotOptimize(controller.Fields().output.data());
+    benchmark::DoNotOptimize(controller.Fields().output->Bytes().data());
   }
 };
 

@@ -43,7 +43,7 @@ void BM_GenerateTickets6of49(benchmark::State& state) {
   generators.Reseed(1);
   for (auto _ : state) {
     TicketBatchResult result = GenerateTickets(generators, 6, 49, tickets, kind, hook);
-    benchmark::DoNotOptimize(result.text.data());
+    benchmark::DoNotOptimize(result.Text().data());
   }
   state.SetItemsProcessed(state.iterations() * tickets);
   state.SetLabel(std::string(kKindNames[state.range(0)]) + (busy ? " busy" : " quiet"));
@@ -84,7 +84,7 @@ void BM_LargeTicket(benchmark::State& state) {
   generators.Reseed(1);
   for (auto _ : state) {
     TicketBatchResult result = GenerateTickets(generators, picks, pool, 1, GeneratorKind::Recommended, {});
-    benchmark::DoNotOptimize(result.text.data());
+    benchmark::DoNotOptimize(result.Text().data());
   }
   state.SetItemsProcessed(state.iterations() * picks);
 }

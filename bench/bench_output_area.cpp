@@ -63,7 +63,7 @@ const std::string& Batch(std::uint32_t picks, std::uint32_t pool, std::uint32_t 
     generators.Reseed(1);
     it->second = numbrado::GenerateTickets(generators, picks, pool, tickets,
                                            numbrado::GeneratorKind::Recommended, [] { return false; })
-                     .text;
+                     .Text();
   }
   return it->second;
 }

@@ -289,16 +289,21 @@ TicketBatchResult GenerateTickets(GeneratorSet& generators, std::uint32_t picks,
 
   const YieldHook* busyHook = IsBusyBatch(tickets) && hook ? &hook : nullptr;
   TicketDrawer drawer(picks, pool, kind);
-  result.text.reserve(static_cast<std::size_t>(bytes));
+  std::string text;
+  text.reserve(static_cast<std::size_t>(bytes));
+  // Every line ends with CR LF: its start is where the text was before it.
+  std::vector<std::uint32_t> lineStarts;
+  lineStarts.reserve(std::size_t{tickets} + 1);
   for (std::uint32_t t = 0; t < tickets; ++t) {
     if (!drawer.Draw(generators, busyHook)) {
       result.outcome = TicketBatchResult::Outcome::Aborted;
-      result.text.clear();
-      result.text.shrink_to_fit();
       return result;
     }
-    drawer.AppendLine(result.text);
+    lineStarts.push_back(static_cast<std::uint32_t>(text.size()));
+    drawer.AppendLine(text);
   }
+  lineStarts.push_back(static_cast<std::uint32_t>(text.size()));
+  result.batch = std::make_shared<const BatchText>(std::move(text), std::move(lineStarts));
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BatchText.h"
 #include "Generators.h"
 
 namespace numbrado {
@@ -30,8 +31,10 @@ inline constexpr std::uint64_t kMaxBatchTextBytes = 256ull * 1024 * 1024;
 struct TicketBatchResult {
   enum class Outcome { Completed, Aborted, Refused };
   Outcome outcome = Outcome::Completed;
-  std::string text;    // Completed: the batch text
+  SharedBatch batch;   // Completed: the batch text
   std::string reason;  // Refused: one sentence a user understands
+  // The batch's bytes; empty unless Completed.
+  const std::string& Text() const { return (batch ? batch : EmptyBatch())->Bytes(); }
 };
 
 // Length of the longest line a ticket of `picks` numbers from 1..pool can

@@ -40,11 +40,14 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
 void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
   CWnd control = pDX->PrepareEditCtrl(id);
   if (pDX->m_bSaveAndValidate) {
-    // A control that still shows the value (a read-only output area holding
-    // what the program put there) has nothing to copy.
     if (!control.WindowTextEquals(value)) control.GetWindowTextA(value);
   } else
     SetTextIfChanged(control, value);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, const std::shared_ptr<const numbrado::BatchText>& batch) {
+  CWnd control = pDX->PrepareEditCtrl(id);
+  if (!pDX->m_bSaveAndValidate) control.SetWindowBatch(batch);
 }
 
 void DDV_Refuse(CDataExchange* pDX, const std::string& message) {

@@ -3,6 +3,7 @@
 // and report the same way.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Wnd.h"
@@ -35,8 +36,12 @@ class CDataExchange {
 // later exchanges leave it as it is.
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 // The whole text; never refuses. Reads into the value, or sets the control,
-// only when the two differ, so an unchanged long text is never copied.
+// only when the two differ.
 void DDX_Text(CDataExchange* pDX, int id, std::string& value);
 // Refuses what the last prepared control holds: shows `message` (warning
 // box) and fails the exchange there.
 [[noreturn]] void DDV_Refuse(CDataExchange* pDX, const std::string& message);
+// A read-only output: showing hands the control the batch object itself
+// (CWnd::SetWindowBatch); reading leaves the value as it is, as nothing
+// the control shows can differ from what it was given.
+void DDX_Text(CDataExchange* pDX, int id, const std::shared_ptr<const numbrado::BatchText>& batch);

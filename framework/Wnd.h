@@ -13,7 +13,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace numbrado {
+class BatchText;
+}
 
 // Outer or client rectangle in pixels; right and bottom lie just outside.
 struct CRect {
@@ -100,6 +105,10 @@ class CWnd {
   }
   // Whether the window's text is `text`, without a copy of a long one.  [back end]
   bool WindowTextEquals(const std::string& text) const;
+  // A read-only output control holds the batch object itself, and leaves
+  // the one it shows already as it is, with its view and selection; any
+  // other window takes a copy of its bytes.  [back end]
+  void SetWindowBatch(const std::shared_ptr<const numbrado::BatchText>& batch);
 
   // Returns whether the window was disabled before, as the platform does.
   bool EnableWindow(bool enable = true);
@@ -123,6 +132,14 @@ class CWnd {
 
   void* m_hWnd = nullptr;
 };
+
+// What the platform's read-only output control shows at most, and where
+// the user finds numbrado-cli for a batch beyond it (to begin a sentence).
+struct COutputBound {
+  std::uint64_t textBytes = 0;
+  const char* cli = "";
+};
+COutputBound AfxGetOutputBound();  // [back end]
 
 // An edit control.
 class CEdit : public CWnd {

@@ -63,38 +63,27 @@ std::string FieldText(Field field) {
   return copy;
 }
 
+// The page takes the rows that hold text: a line break at the very end
+// starts no row of its own.
+void ShowOutput(const BatchText& text, bool isBatch) {
+  const std::vector<std::uint32_t>& starts = text.LineStarts();
+  const std::size_t rows = starts.size() - (starts.back() == text.Size() ? 1 : 0);
+  js_set_output(text.Bytes().data(), text.Size(), starts.data(), rows, isBatch);
+}
+
 bool InRange(std::int32_t position, std::size_t size) {
   return position >= 0 && static_cast<std::size_t>(position) < size;
 }
 
 }  // namespace
 
-std::vector<std::uint32_t> LineStarts(std::string_view text) {
-  std::vector<std::uint32_t> starts;
-  for (std::size_t at = 0; at < text.size();) {
-    starts.push_back(static_cast<std::uint32_t>(at));
-    const std::size_t end = text.find('\n', at);
-    at = end == std::string_view::npos ? text.size() : end + 1;
-  }
-  return starts;
-}
-
 bool WebPickerView::ReadFields(PickerFields& fields) {
   class PageFields final : public PickerFieldSource {
    public:
-    explicit PageFields(const WebPickerView& view) : view_(view) {}
     std::string NumberText(Field field) override { return FieldText(field); }
-    void ReadText(Field field, std::string& value) override {
-      // The output area is read-only: it holds what was put there.
-      if (field == Field::Output)
-        value = view_.showsPassing_ ? view_.passing_ : view_.batch_;
-      else
-        value = FieldText(field);
-    }
-
-   private:
-    const WebPickerView& view_;
-  } page(*this);
+    // The odds; the read-only output is never asked for.
+    void ReadText(Field field, std::string& value) override { value = FieldText(field); }
+  } page;
   const std::optional<Field> refused = ReadPickerFields(page, fields);
   if (!refused) return true;
   ShowWarning(kNumberFieldRefusal);
@@ -107,12 +96,11 @@ void WebPickerView::WriteFields(const PickerFields& fields) {
   js_set_field_text(static_cast<int>(Field::Picks), FormatNumberField(fields.picks).c_str());
   if (fields.output != batch_ || showsPassing_) {
     if (fields.output != batch_) {
-      batch_ = fields.output;
-      batchLines_ = LineStarts(batch_);
+      batch_ = fields.output ? fields.output : EmptyBatch();
       ++batchSerial_;
     }
     showsPassing_ = false;
-    js_set_output(batch_.data(), batch_.size(), batchLines_.data(), batchLines_.size(), true);
+    ShowOutput(*batch_, true);
   }
   js_set_field_text(static_cast<int>(Field::Seed), FormatNumberField(fields.seed).c_str());
   js_set_field_text(static_cast<int>(Field::Tickets), FormatNumberField(fields.tickets).c_str());
@@ -120,10 +108,9 @@ void WebPickerView::WriteFields(const PickerFields& fields) {
 }
 
 void WebPickerView::SetOutputText(const std::string& text) {
-  passing_ = text;
-  passingLines_ = LineStarts(passing_);
+  passing_ = MakeBatch(text);
   showsPassing_ = true;
-  js_set_output(passing_.data(), passing_.size(), passingLines_.data(), passingLines_.size(), false);
+  ShowOutput(*passing_, false);
 }
 
 void WebPickerView::EnableInputs(bool enable) { js_enable_inputs(enable); }

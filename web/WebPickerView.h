@@ -1,7 +1,8 @@
 // The picker's window in a web page. The page's controls live in page.js
 // (Module.view there); this side keeps what the controller must be able to
-// count on: the sorted lists with their item data, the batch text byte for
-// byte (Copy and Download take it from here), and the busy-mode pump, which
+// count on: the sorted lists with their item data, the batch object the
+// controller made (the page reads the rows in view from it; Copy and
+// Download take it from here), and the busy-mode pump, which
 // lets the browser run its event loop between draws.
 #pragma once
 
@@ -34,8 +35,10 @@ class WebPickerView : public PickerView {
   void WriteFields(const PickerFields& fields) override;
   void SetOutputText(const std::string& text) override;
   void EnableInputs(bool enable) override;
-  // The page shows what the Linux window shows: up to 32 MiB of text.
-  OutputLimit GetOutputLimit() const override { return {std::uint64_t{32} << 20}; }
+  // The most batch text the page's output shows: as much as the Linux
+  // window, since it too decodes only the rows in view.
+  static constexpr std::uint64_t kMaxBatchBytes = std::uint64_t{32} << 20;
+  OutputLimit GetOutputLimit() const override { return {kMaxBatchBytes}; }
 
   std::int32_t AddLottery(const std::string& label) override;
   void SetLotteryData(std::int32_t position, std::int32_t index) override;
@@ -63,7 +66,7 @@ class WebPickerView : public PickerView {
 
   // The batch text the output area shows (the last one written), and how
   // many different batch texts have been written so far.
-  const std::string& Batch() const { return batch_; }
+  const std::string& Batch() const { return batch_->Bytes(); }
   std::uint64_t BatchSerial() const { return batchSerial_; }
   // False while the area shows what SetOutputText put there instead.
   bool ShowsBatch() const { return !showsPassing_; }
@@ -74,19 +77,14 @@ class WebPickerView : public PickerView {
   std::vector<std::string> lotteries_;
   std::vector<std::int32_t> lotteryData_;
   std::vector<std::string> algorithms_;
-  std::string batch_;
-  std::vector<std::uint32_t> batchLines_;  // where each line of batch_ starts
+  // The controller's batch object, which the page reads its rows from.
+  SharedBatch batch_ = EmptyBatch();
   std::uint64_t batchSerial_ = 0;
   // What SetOutputText put in the area in place of the batch ("Generating...").
-  std::string passing_;
-  std::vector<std::uint32_t> passingLines_;
+  SharedBatch passing_ = EmptyBatch();
   bool showsPassing_ = false;
   PumpThrottle pumpThrottle_;
 };
 
-// Where each line of `text` starts: lines end with LF (the batch's CR LF),
-// and a last line without one counts too. The page shows a batch from its
-// bytes here and these offsets, decoding only the rows in view.
-std::vector<std::uint32_t> LineStarts(std::string_view text);
 
 }  // namespace numbrado::web

@@ -147,7 +147,7 @@ void PickerController::Draw() {
     case TicketBatchResult::Outcome::Completed:
       break;
   }
-  fields_.output = std::move(result.text);
+  fields_.output = std::move(result.batch);
   fields_.odds = FormatOdds(fields_.picks, fields_.pool);
   view_.WriteFields(fields_);
   if (busy) view_.EnableInputs(true);

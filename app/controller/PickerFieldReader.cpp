@@ -14,7 +14,7 @@ std::optional<PickerField> ReadPickerFields(PickerFieldSource& source, PickerFie
       case PickerField::Picks: number = &fields.picks; break;
       case PickerField::Seed: number = &fields.seed; break;
       case PickerField::Tickets: number = &fields.tickets; break;
-      case PickerField::Output: source.ReadText(field, fields.output); continue;
+      case PickerField::Output: continue;  // read-only: it keeps the batch it was given
       case PickerField::Odds: source.ReadText(field, fields.odds); continue;
     }
     const std::optional<std::uint32_t> value = ReadNumberField(source.NumberText(field));

@@ -25,8 +25,8 @@ class PickerFieldSource {
  public:
   // The whole text of a number field (pool, picks, seed, tickets).
   virtual std::string NumberText(PickerField field) = 0;
-  // Brings a text field (output, odds) into `value`. A window that still
-  // shows `value` may leave it as it is: a long batch is not copied back.
+  // Brings a text field into `value`: the odds. The output is read-only and
+  // never read back: it keeps the batch object the window was given.
   virtual void ReadText(PickerField field, std::string& value) = 0;
 
  protected:

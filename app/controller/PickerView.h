@@ -17,13 +17,16 @@ class PickerView {
  public:
   virtual ~PickerView() = default;
 
-  // Reads the six fields into `fields` in exchange order, number fields by
-  // ReadNumberField. At the first refused field: shows kNumberFieldRefusal
+  // Reads the fields into `fields` in exchange order, number fields by
+  // ReadNumberField; the read-only output is not read back: it keeps the
+  // batch it was given. At the first refused field: shows kNumberFieldRefusal
   // (warning box), puts the focus on that field with its whole text
   // selected, stops and returns false; that field and the ones after it keep
   // their values. True when all six were read.
   virtual bool ReadFields(PickerFields& fields) = 0;
   // Shows the six values: numbers by FormatNumberField, texts as they are.
+  // The output area holds the batch object itself; the one it already
+  // shows is left as it is (its view and selection too).
   virtual void WriteFields(const PickerFields& fields) = 0;
   // Puts `text` into the output area now, outside the exchange.
   virtual void SetOutputText(const std::string& text) = 0;

@@ -59,21 +59,6 @@ void ShowNumber(CDataExchange* pDX, int id, std::uint32_t value) {
   DDX_Text(pDX, id, text);
 }
 
-// What the output area takes. Qt's lays out 20,000,000 bytes (1,000,000
-// tickets of 6 of 49) in milliseconds. The Windows edit control is slower by
-// far (under Wine some 35 us a line, and every insert walks all its lines),
-// so it takes 2 MiB: 100,000 tickets of 6 of 60, filled in pieces while the
-// window keeps answering. The installer puts numbrado-cli.exe into the bin
-// folder of the program's folder, which is not on the PATH.
-#ifdef _WIN32
-const numbrado::OutputLimit kOutputLimit{
-    2ull << 20,
-    "numbrado-cli.exe, in the bin folder where Numbrado is installed "
-    "(C:\\Program Files\\Numbrado\\bin by default),"};
-#else
-const numbrado::OutputLimit kOutputLimit{32ull << 20, "numbrado-cli"};
-#endif
-
 // The eight inputs that a busy batch disables, in this order.
 constexpr int kInputIds[] = {IDC_ALGORITHM, IDC_LOTTERY, IDC_POOL,  IDC_PICKS,
                              IDC_SEED,      IDC_TICKETS, IDC_APPLY, IDC_DOITNOW};
@@ -215,8 +200,7 @@ void CPickerDialog::OnSize(int cx, int cy) {
                     client.bottom - top - Scaled(kOutputBottomGap, dpi), true);
 }
 
-// The view's exchanges work on the controller's values in place: a batch
-// text of many megabytes is not copied on its way to the window and back.
+// The view's exchanges work on the controller's values in place.
 bool CPickerDialog::ReadFields(numbrado::PickerFields& fields) {
   numbrado::PickerFields* const previous = std::exchange(m_pExchange, &fields);
   const bool ok = UpdateData(true);
@@ -225,9 +209,9 @@ bool CPickerDialog::ReadFields(numbrado::PickerFields& fields) {
 }
 
 void CPickerDialog::WriteFields(const numbrado::PickerFields& fields) {
-  // Showing only reads the values.
-  numbrado::PickerFields* const previous =
-      std::exchange(m_pExchange, const_cast<numbrado::PickerFields*>(&fields));
+  // A copy costs little: the batch in it is shared, not copied.
+  numbrado::PickerFields shown = fields;
+  numbrado::PickerFields* const previous = std::exchange(m_pExchange, &shown);
   UpdateData(false);
   m_pExchange = previous;
 }
@@ -262,7 +246,10 @@ void CPickerDialog::SelectAlgorithm(std::int32_t position) { m_algorithm.SetCurS
 
 std::int32_t CPickerDialog::GetAlgorithmSelection() { return m_algorithm.GetCurSel(); }
 
-numbrado::OutputLimit CPickerDialog::GetOutputLimit() const { return kOutputLimit; }
+numbrado::OutputLimit CPickerDialog::GetOutputLimit() const {
+  const COutputBound bound = AfxGetOutputBound();
+  return {bound.textBytes, bound.cli};
+}
 
 void CPickerDialog::ShowWarning(const std::string& text) { AfxMessageBox(text, kMbOk); }
 

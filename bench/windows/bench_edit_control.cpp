@@ -64,7 +64,7 @@ std::string Batch(const Shape& shape) {
   generators.Reseed(1);
   return numbrado::GenerateTickets(generators, shape.picks, shape.pool, shape.tickets,
                                    numbrado::GeneratorKind::Recommended, nullptr)
-      .text;
+      .Text();
 }
 
 double PeakMiB() {

@@ -5,7 +5,8 @@
 //   where each character is on screen;
 // - a drop-down list is named by its label, with the current choice as its
 //   value and as its text.
-// Each widget tells of its own changes (text, caret, selection).
+// Each widget tells of its own changes (text, caret, selection); a text
+// change says where and what came, up to OutputArea::kAnnouncedBytes of it.
 #pragma once
 
 #include <QAccessibleWidget>

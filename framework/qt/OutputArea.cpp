@@ -14,6 +14,8 @@
 #include <climits>
 #include <tuple>
 
+#include "Wnd.h"
+
 namespace numbrado::qt {
 
 namespace {
@@ -44,13 +46,9 @@ void OutputArea::SetTabStop(int pixels) {
   UpdateFont();
 }
 
-void OutputArea::SetText(const std::string& text) {
-  // A screen reader is told what went and what came; only then is the old
-  // text needed twice.
-  QString removed;
-  if (QAccessible::isActive()) removed = QString::fromLatin1(Text().data(), Clamped(Text().size()));
-  text_.SetText({});
-  text_.SetText(text);
+void OutputArea::SetText(SharedBatch text) {
+  const SharedBatch old = text_.Batch();
+  text_.SetText(std::move(text));
   anchor_ = caret_ = top_ = 0;
   caretAtRowEnd_ = false;
   wantedX_ = -1;
@@ -59,12 +57,19 @@ void OutputArea::SetText(const std::string& text) {
   RestartBlink();
   update();
   if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent changed(this, 0, removed,
-                                       QString::fromLatin1(Text().data(), Clamped(Text().size())));
-    QAccessible::updateAccessibility(&changed);
+    QAccessible::updateAccessibility(TextReplacedEvent(this, old->Bytes(), Text()).get());
     QAccessibleTextCursorEvent moved(this, 0);
     QAccessible::updateAccessibility(&moved);
   }
+}
+
+std::unique_ptr<QAccessibleTextUpdateEvent> OutputArea::TextReplacedEvent(OutputArea* area,
+                                                                          const std::string& removed,
+                                                                          const std::string& inserted) {
+  const auto head = [](const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(std::min(text.size(), kAnnouncedBytes)));
+  };
+  return std::make_unique<QAccessibleTextUpdateEvent>(area, 0, head(removed), head(inserted));
 }
 
 void OutputArea::SetSelection(Offset anchor, Offset caret) {
@@ -599,3 +604,6 @@ void OutputArea::timerEvent(QTimerEvent* event) {
 }
 
 }  // namespace numbrado::qt
+
+// On this back end the output control is the OutputArea.
+COutputBound AfxGetOutputBound() { return {numbrado::qt::OutputArea::kMaxBatchBytes, "numbrado-cli"}; }

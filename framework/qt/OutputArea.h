@@ -12,10 +12,14 @@
 #include <QBasicTimer>
 #include <QFont>
 #include <QFrame>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "WrappedText.h"
 
+class QAccessibleTextUpdateEvent;
 class QMenu;
 
 namespace numbrado::qt {
@@ -30,9 +34,27 @@ class OutputArea : public QFrame {
 
   explicit OutputArea(QWidget* parent = nullptr);
 
-  // A new text puts the caret and the view back at its start. The old one
-  // is let go before the new one is copied, so that both are never held.
-  void SetText(const std::string& text);
+  // The most batch text the window gives it: 1,000,000 tickets of 6 of 49
+  // (some 19 MB) lay out in milliseconds, as only the rows in view are ever
+  // wrapped; the bound keeps a batch well inside a desktop's memory.
+  static constexpr std::uint64_t kMaxBatchBytes = std::uint64_t{32} << 20;
+
+  // A text event carries at most this many bytes of a text: more than
+  // anyone listens to at once, and a batch of many megabytes would otherwise
+  // be turned into whole-text strings for every event. Readers fetch the
+  // rest through the text interface.
+  static constexpr std::size_t kAnnouncedBytes = 64 * 1024;
+  // The event that tells screen readers `area` now shows `inserted` in place
+  // of `removed`: a change at its start, each text up to kAnnouncedBytes.
+  static std::unique_ptr<QAccessibleTextUpdateEvent> TextReplacedEvent(OutputArea* area,
+                                                                       const std::string& removed,
+                                                                       const std::string& inserted);
+
+  // A new text puts the caret and the view back at its start. The area
+  // holds the batch object itself.
+  void SetText(SharedBatch text);
+  void SetText(const std::string& text) { SetText(MakeBatch(text)); }
+  const SharedBatch& Batch() const { return text_.Batch(); }
   const std::string& Text() const { return text_.Text(); }
   // Pixels between tab stops.
   void SetTabStop(int pixels);

@@ -15,6 +15,7 @@
 #include "ComboBox.h"
 #include "Controls.h"
 #include "DialogHost.h"
+#include "BatchText.h"
 #include "OutputArea.h"
 #include "Screens.h"
 #include "ServerFrame.h"
@@ -194,6 +195,14 @@ void CWnd::GetWindowTextA(std::string& text) const {
 bool CWnd::WindowTextEquals(const std::string& text) const {
   if (auto* area = qobject_cast<OutputArea*>(WidgetOf(*this))) return area->Text() == text;
   return GetWindowTextA() == text;
+}
+
+void CWnd::SetWindowBatch(const std::shared_ptr<const numbrado::BatchText>& batch) {
+  if (auto* area = qobject_cast<OutputArea*>(WidgetOf(*this))) {
+    if (area->Batch() != batch) area->SetText(batch);
+    return;
+  }
+  if (batch && !WindowTextEquals(batch->Bytes())) SetWindowTextA(batch->Bytes());
 }
 
 bool CWnd::EnableWindow(bool enable) {

@@ -17,24 +17,9 @@ int KindOf(unsigned char c) { return IsBlank(c) ? 0 : IsBreak(c) ? 1 : 2; }
 
 }  // namespace
 
-void WrappedText::SetText(std::string text) {
-  constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
-  if (text.size() > kMax) text.resize(kMax);
-  text_ = std::move(text);
+void WrappedText::SetText(SharedBatch text) {
+  batch_ = text ? std::move(text) : EmptyBatch();
   checkpoints_ = Checkpoints{};
-
-  // Counted first, so the index takes exactly its size.
-  const char* begin = text_.data();
-  const char* end = begin + text_.size();
-  std::size_t breaks = 0;
-  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))); ++p)
-    ++breaks;
-  lineStarts_.clear();
-  lineStarts_.shrink_to_fit();
-  lineStarts_.reserve(breaks + 1);
-  lineStarts_.push_back(0);
-  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))); ++p)
-    lineStarts_.push_back(static_cast<std::uint32_t>(p - begin + 1));
 }
 
 void WrappedText::SetMetrics(const Metrics& metrics) {
@@ -45,14 +30,14 @@ void WrappedText::SetMetrics(const Metrics& metrics) {
 }
 
 std::size_t WrappedText::LineOf(Offset pos) const {
-  const auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), pos);
-  return static_cast<std::size_t>(it - lineStarts_.begin()) - 1;
+  const auto it = std::upper_bound(LineStarts().begin(), LineStarts().end(), pos);
+  return static_cast<std::size_t>(it - LineStarts().begin()) - 1;
 }
 
 WrappedText::Offset WrappedText::LineEnd(std::size_t line) const {
-  if (line + 1 >= lineStarts_.size()) return text_.size();
-  Offset end = lineStarts_[line + 1] - 1;  // the LF
-  if (end > lineStarts_[line] && text_[end - 1] == '\r') --end;
+  if (line + 1 >= LineStarts().size()) return Text().size();
+  Offset end = LineStarts()[line + 1] - 1;  // the LF
+  if (end > LineStarts()[line] && Text()[end - 1] == '\r') --end;
   return end;
 }
 
@@ -62,7 +47,7 @@ std::int64_t WrappedText::Advance(std::int64_t x, unsigned char byte) const {
 }
 
 WrappedText::Offset WrappedText::WrapFrom(Offset rowStart, Offset lineEnd) const {
-  const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
+  const auto* s = reinterpret_cast<const unsigned char*>(Text().data());
   std::int64_t x = 0;
   Offset lastBreak = rowStart;
   for (Offset p = rowStart; p < lineEnd; ++p) {
@@ -105,7 +90,7 @@ WrappedText::Offset WrappedText::CheckpointAtOrBefore(std::size_t line, Offset p
 }
 
 WrappedText::Offset WrappedText::RowStartOf(Offset pos) const {
-  pos = std::min(pos, text_.size());
+  pos = std::min(pos, Text().size());
   const std::size_t line = LineOf(pos);
   const Offset lineEnd = LineEnd(line);
   Offset row = lineEnd - LineStart(line) > kLongLine ? CheckpointAtOrBefore(line, pos) : LineStart(line);
@@ -125,7 +110,7 @@ std::optional<WrappedText::Offset> WrappedText::NextRow(Offset rowStart) const {
   const Offset lineEnd = LineEnd(line);
   const Offset next = WrapFrom(rowStart, lineEnd);
   if (next < lineEnd) return next;
-  if (line + 1 < lineStarts_.size()) return LineStart(line + 1);
+  if (line + 1 < LineStarts().size()) return LineStart(line + 1);
   return std::nullopt;
 }
 
@@ -137,14 +122,14 @@ std::optional<WrappedText::Offset> WrappedText::PreviousRow(Offset rowStart) con
 }
 
 std::int64_t WrappedText::XOf(Offset rowStart, Offset pos) const {
-  const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
+  const auto* s = reinterpret_cast<const unsigned char*>(Text().data());
   std::int64_t x = 0;
   for (Offset p = rowStart; p < pos; ++p) x = Advance(x, s[p]);
   return x;
 }
 
 WrappedText::Offset WrappedText::OffsetAtX(Offset rowStart, std::int64_t x) const {
-  const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
+  const auto* s = reinterpret_cast<const unsigned char*>(Text().data());
   const Offset end = RowEnd(rowStart);
   std::int64_t left = 0;
   for (Offset p = rowStart; p < end; ++p) {
@@ -156,27 +141,27 @@ WrappedText::Offset WrappedText::OffsetAtX(Offset rowStart, std::int64_t x) cons
 }
 
 WrappedText::Offset WrappedText::Snap(Offset pos) const {
-  pos = std::min(pos, text_.size());
-  if (pos > 0 && pos < text_.size() && text_[pos - 1] == '\r' && text_[pos] == '\n') --pos;
+  pos = std::min(pos, Text().size());
+  if (pos > 0 && pos < Text().size() && Text()[pos - 1] == '\r' && Text()[pos] == '\n') --pos;
   return pos;
 }
 
 WrappedText::Offset WrappedText::NextChar(Offset pos) const {
-  if (pos >= text_.size()) return text_.size();
-  if (text_[pos] == '\r' && pos + 1 < text_.size() && text_[pos + 1] == '\n') return pos + 2;
+  if (pos >= Text().size()) return Text().size();
+  if (Text()[pos] == '\r' && pos + 1 < Text().size() && Text()[pos + 1] == '\n') return pos + 2;
   return pos + 1;
 }
 
 WrappedText::Offset WrappedText::PreviousChar(Offset pos) const {
   if (pos == 0) return 0;
-  pos = std::min(pos, text_.size());
-  if (pos >= 2 && text_[pos - 1] == '\n' && text_[pos - 2] == '\r') return pos - 2;
+  pos = std::min(pos, Text().size());
+  if (pos >= 2 && Text()[pos - 1] == '\n' && Text()[pos - 2] == '\r') return pos - 2;
   return pos - 1;
 }
 
 WrappedText::Offset WrappedText::NextWord(Offset pos) const {
-  const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
-  const Offset size = text_.size();
+  const auto* s = reinterpret_cast<const unsigned char*>(Text().data());
+  const Offset size = Text().size();
   if (pos >= size) return size;
   if (IsBreak(s[pos])) return NextChar(pos);
   while (pos < size && KindOf(s[pos]) == 2) ++pos;
@@ -185,8 +170,8 @@ WrappedText::Offset WrappedText::NextWord(Offset pos) const {
 }
 
 WrappedText::Offset WrappedText::PreviousWord(Offset pos) const {
-  const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
-  Offset p = std::min(pos, text_.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(Text().data());
+  Offset p = std::min(pos, Text().size());
   while (p > 0 && IsBlank(s[p - 1])) --p;
   if (p > 0 && IsBreak(s[p - 1])) return p == pos ? PreviousChar(pos) : p;
   while (p > 0 && KindOf(s[p - 1]) == 2) --p;
@@ -194,8 +179,8 @@ WrappedText::Offset WrappedText::PreviousWord(Offset pos) const {
 }
 
 std::pair<WrappedText::Offset, WrappedText::Offset> WrappedText::WordAt(Offset pos) const {
-  const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
-  const std::size_t line = LineOf(std::min(pos, text_.size()));
+  const auto* s = reinterpret_cast<const unsigned char*>(Text().data());
+  const std::size_t line = LineOf(std::min(pos, Text().size()));
   const Offset start = LineStart(line);
   const Offset end = LineEnd(line);
   if (start == end) return {start, start};

@@ -1,5 +1,6 @@
-// The output area's text and where its rows start. The text is kept once,
-// as the 8-bit bytes it was given; lines end with CR LF or a lone LF. Rows
+// The output area's text and where its rows start. The text is the batch
+// object it was given, held, never copied: 8-bit bytes whose lines end with
+// CR LF or a lone LF, and their line starts. Rows
 // are found lazily: a row's start depends only on the previous row's start,
 // so only the rows someone looks at are ever wrapped. Standard library only,
 // so the wrapping can be tested with made-up widths.
@@ -10,7 +11,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "BatchText.h"
 
 namespace numbrado::qt {
 
@@ -27,16 +31,18 @@ class WrappedText {
     std::int32_t wrapWidth = 0;
   };
 
-  // Takes the text; offsets are held in 32 bits, so it is cut at 4 GiB.
-  void SetText(std::string text);
-  const std::string& Text() const { return text_; }
-  Offset Size() const { return text_.size(); }
+  void SetText(SharedBatch text);
+  // A text of its own (offsets are held in 32 bits, so it is cut at 4 GiB).
+  void SetText(std::string text) { SetText(MakeBatch(std::move(text))); }
+  const SharedBatch& Batch() const { return batch_; }
+  const std::string& Text() const { return batch_->Bytes(); }
+  Offset Size() const { return batch_->Size(); }
   void SetMetrics(const Metrics& metrics);
   const Metrics& GetMetrics() const { return metrics_; }
 
-  std::size_t LineCount() const { return lineStarts_.size(); }  // at least 1
+  std::size_t LineCount() const { return LineStarts().size(); }  // at least 1
   std::size_t LineOf(Offset pos) const;
-  Offset LineStart(std::size_t line) const { return lineStarts_[line]; }
+  Offset LineStart(std::size_t line) const { return LineStarts()[line]; }
   // Where the line's text ends, before its CR LF or LF.
   Offset LineEnd(std::size_t line) const;
 
@@ -72,8 +78,9 @@ class WrappedText {
   Offset WrapFrom(Offset rowStart, Offset lineEnd) const;
   Offset CheckpointAtOrBefore(std::size_t line, Offset pos) const;
 
-  std::string text_;
-  std::vector<std::uint32_t> lineStarts_{0};
+  const std::vector<std::uint32_t>& LineStarts() const { return batch_->LineStarts(); }
+
+  SharedBatch batch_ = EmptyBatch();
   Metrics metrics_;
 
   // Every kCheckpointRows-th row start of one long line, so that going back

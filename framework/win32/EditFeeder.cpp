@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <map>
+#include <utility>
+
+#include "Wnd.h"
 
 namespace numbrado::win32 {
 namespace {
@@ -21,9 +24,10 @@ constexpr auto kTurn = std::chrono::milliseconds(20);
 constexpr UINT_PTR kSubclassId = 0x4E42;  // "NB"
 
 struct Fill {
-  std::string text;
-  std::size_t done = 0;  // bytes already in the control; text.size() once it is over
-  bool Going() const { return done < text.size(); }
+  SharedBatch batch;
+  std::size_t done = 0;  // bytes already in the control; its size once it is over
+  const std::string& Text() const { return batch->Bytes(); }
+  bool Going() const { return done < batch->Size(); }
 };
 
 std::map<HWND, Fill>& Fills() {
@@ -108,8 +112,8 @@ void CALLBACK Turn(HWND, UINT, UINT_PTR, DWORD) {
     }
     Fill& fill = it->second;
     while (fill.Going() && Clock::now() < end) {
-      const std::size_t pieceEnd = PieceEnd(fill.text, fill.done);
-      Append(it->first, fill.text, fill.done, pieceEnd);
+      const std::size_t pieceEnd = PieceEnd(fill.Text(), fill.done);
+      Append(it->first, fill.Text(), fill.done, pieceEnd);
       fill.done = pieceEnd;
       if (InputWaiting()) return;  // the next idle turn goes on
     }
@@ -131,7 +135,7 @@ bool CopyWholeText(HWND hwnd) {
   DWORD start = 0, end = 0;
   GetSel(hwnd, start, end);
   if (start != 0 || end == 0 || end != static_cast<DWORD>(GetWindowTextLengthA(hwnd))) return false;
-  const std::string& text = it->second.text;
+  const std::string& text = it->second.Text();
   // Nothing at all rather than a part when the clipboard cannot be had.
   if (!OpenClipboard(hwnd)) return true;
   EmptyClipboard();
@@ -188,25 +192,31 @@ LRESULT CALLBACK FedEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-bool WantsFeeding(HWND hwnd, const std::string& text) {
-  if (text.size() <= kDirectBytes || !hwnd) return false;
+bool IsReadOnlyEdit(HWND hwnd) {
+  if (!hwnd) return false;
   char className[16] = {};
   GetClassNameA(hwnd, className, sizeof className);
   const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
   return lstrcmpiA(className, "Edit") == 0 && (style & ES_MULTILINE) && (style & ES_READONLY);
 }
 
-void StartFeeding(HWND hwnd, std::string text) {
+bool WantsFeeding(HWND hwnd, const std::string& text) {
+  return text.size() > kDirectBytes && IsReadOnlyEdit(hwnd);
+}
+
+void StartFeeding(HWND hwnd, SharedBatch text) {
+  if (!text) text = EmptyBatch();
   SetWindowSubclass(hwnd, &FedEditProc, kSubclassId, 0);
   // Multi-line edits hold 30,000 characters unless told otherwise; inserts
   // (unlike SetWindowText) keep to that limit.
   SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);
-  const std::size_t first = PieceEnd(text, 0);
+  const std::string& bytes = text->Bytes();
+  const std::size_t first = bytes.size() <= kDirectBytes ? bytes.size() : PieceEnd(bytes, 0);
   g_feeding = true;
-  SetWindowTextA(hwnd, text.substr(0, first).c_str());
+  SetWindowTextA(hwnd, bytes.substr(0, first).c_str());
   g_feeding = false;
   Fill& fill = Fills()[hwnd];
-  fill.text = std::move(text);
+  fill.batch = std::move(text);
   fill.done = first;
   // A thread timer: its ticks come only when no other message waits.
   if (fill.Going() && !g_timer) g_timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &Turn);
@@ -216,12 +226,26 @@ void StopFeeding(HWND hwnd) { Fills().erase(hwnd); }
 
 const std::string* FeedingText(HWND hwnd) {
   const auto it = Fills().find(hwnd);
-  return it == Fills().end() || !it->second.Going() ? nullptr : &it->second.text;
+  return it == Fills().end() || !it->second.Going() ? nullptr : &it->second.Text();
+}
+
+const SharedBatch* HeldBatch(HWND hwnd) {
+  const auto it = Fills().find(hwnd);
+  return it == Fills().end() ? nullptr : &it->second.batch;
 }
 
 const std::string* HeldText(HWND hwnd) {
-  const auto it = Fills().find(hwnd);
-  return it == Fills().end() ? nullptr : &it->second.text;
+  const SharedBatch* held = HeldBatch(hwnd);
+  return held ? &(*held)->Bytes() : nullptr;
 }
 
 }  // namespace numbrado::win32
+
+// On this back end the output control is the read-only edit. The installer
+// puts numbrado-cli.exe into the bin folder of the program's folder, which
+// is not on the PATH.
+COutputBound AfxGetOutputBound() {
+  return {numbrado::win32::kMaxBatchBytes,
+          "numbrado-cli.exe, in the bin folder where Numbrado is installed "
+          "(C:\\Program Files\\Numbrado\\bin by default),"};
+}

@@ -78,7 +78,7 @@ void CWnd::SetWindowTextA(const std::string& text) {
   if (!m_hWnd) return;
   HWND self = H(*this);
   if (numbrado::win32::WantsFeeding(self, text)) {
-    numbrado::win32::StartFeeding(self, text);
+    numbrado::win32::StartFeeding(self, numbrado::MakeBatch(text));
     return;
   }
   numbrado::win32::StopFeeding(self);
@@ -106,6 +106,17 @@ bool CWnd::WindowTextEquals(const std::string& text) const {
   // Texts of another length differ: no need to fetch them.
   if (static_cast<std::size_t>(GetWindowTextLengthA(H(*this))) != text.size()) return false;
   return GetWindowTextA() == text;
+}
+
+void CWnd::SetWindowBatch(const std::shared_ptr<const numbrado::BatchText>& batch) {
+  if (!m_hWnd) return;
+  HWND self = H(*this);
+  if (!numbrado::win32::IsReadOnlyEdit(self)) {
+    if (batch && !WindowTextEquals(batch->Bytes())) SetWindowTextA(batch->Bytes());
+    return;
+  }
+  const numbrado::SharedBatch* held = numbrado::win32::HeldBatch(self);
+  if (!held || *held != batch) numbrado::win32::StartFeeding(self, batch);
 }
 
 bool CWnd::EnableWindow(bool enable) {

@@ -43,7 +43,7 @@ inline PickerFieldTexts FormatPickerFields(const PickerFields& fields) {
   PickerFieldTexts texts;
   TextOf(texts, PickerField::Pool) = FormatNumberField(fields.pool);
   TextOf(texts, PickerField::Picks) = FormatNumberField(fields.picks);
-  TextOf(texts, PickerField::Output) = fields.output;
+  TextOf(texts, PickerField::Output) = fields.output->Bytes();
   TextOf(texts, PickerField::Seed) = FormatNumberField(fields.seed);
   TextOf(texts, PickerField::Tickets) = FormatNumberField(fields.tickets);
   TextOf(texts, PickerField::Odds) = fields.odds;

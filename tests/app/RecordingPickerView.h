@@ -32,6 +32,8 @@ class RecordingPickerView : public PickerView {
   std::int32_t algorithmSelection = -1;
   bool inputsEnabled = true;
   OutputLimit outputLimit{32ull << 20, "numbrado-cli"};
+  // The batch object the last WriteFields showed.
+  SharedBatch shownBatch;
 
   // Actions in call order ("ReadFields", "WriteFields", "SetOutputText(x)",
   // "EnableInputs(false)", "SelectLottery(16)", "ShowWarning(x)", ...);
@@ -68,6 +70,7 @@ class RecordingPickerView : public PickerView {
   void WriteFields(const PickerFields& fields) override {
     calls.push_back("WriteFields");
     texts = FormatPickerFields(fields);
+    shownBatch = fields.output;
   }
   void SetOutputText(const std::string& text) override {
     Record("SetOutputText", text);

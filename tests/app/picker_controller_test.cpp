@@ -61,7 +61,7 @@ class PickerControllerTest : public ::testing::Test {
     for (int i = 0; i < batchesBefore; ++i) {
       GenerateTickets(reference, picks, pool, tickets, kind, [] { return false; });
     }
-    return GenerateTickets(reference, picks, pool, tickets, kind, [] { return false; }).text;
+    return GenerateTickets(reference, picks, pool, tickets, kind, [] { return false; }).Text();
   }
 
   MemoryProfileStore profile;
@@ -116,7 +116,7 @@ TEST_F(PickerControllerTest, StartWithNothingStoredFillsListsSeedsAndDraws) {
   EXPECT_EQ(f.seed, kClock);
   EXPECT_EQ(f.tickets, 1u);
   EXPECT_EQ(controller.SelectedKind(), GeneratorKind::Recommended);
-  EXPECT_EQ(f.output, Batch(kClock, GeneratorKind::Recommended, 6, 60, 1));
+  EXPECT_EQ(f.output->Bytes(), Batch(kClock, GeneratorKind::Recommended, 6, 60, 1));
   EXPECT_EQ(f.odds, FormatOdds(6, 60));
   EXPECT_EQ(view.texts, FormatPickerFields(f));
   EXPECT_TRUE(view.inputsEnabled);
@@ -193,7 +193,7 @@ TEST_F(PickerControllerTest, StoredAlgorithmOutsideTheListTakesTheDefaultGenerat
     c.OnInitDialog();
     EXPECT_EQ(v.algorithmSelection, row.selection);
     EXPECT_EQ(c.SelectedKind(), row.kind);
-    EXPECT_EQ(c.Fields().output, Batch(kClock, row.kind, 6, 60, 1));
+    EXPECT_EQ(c.Fields().output->Bytes(), Batch(kClock, row.kind, 6, 60, 1));
     c.OnOK();
     EXPECT_EQ(static_cast<std::int32_t>(store.values.at({"", "Algorithm"})), row.selection);
   }
@@ -237,7 +237,8 @@ TEST_F(PickerControllerTest, MoreThan250TicketsDisableTheInputsForTheBatch) {
     } else {
       EXPECT_EQ(view.pendingChecks, 0u);
     }
-    EXPECT_EQ(std::count(controller.Fields().output.begin(), controller.Fields().output.end(),
+    EXPECT_EQ(std::count(controller.Fields().output->Bytes().begin(),
+                         controller.Fields().output->Bytes().end(),
                          '\n'),
               static_cast<std::ptrdiff_t>(row.tickets));
   }
@@ -303,7 +304,7 @@ TEST_F(PickerControllerTest, CloseDuringABusyBatchStopsItAfterThatPump) {
   EXPECT_EQ(view.calls, (Calls{"ReadFields", "EnableInputs(false)", kGenerating}));
   EXPECT_EQ(Shown(PickerField::Output), kGeneratingText);
   EXPECT_FALSE(view.inputsEnabled);
-  EXPECT_EQ(controller.Fields().output, before.output);
+  EXPECT_EQ(controller.Fields().output, before.output) << "the same batch object";
   EXPECT_EQ(controller.Fields().odds, before.odds);
   EXPECT_EQ(Stored("Polls"), 300u);
 
@@ -337,7 +338,7 @@ TEST_F(PickerControllerTest, RefusedCloseLeavesLaterBusyBatchesRunning) {
     c.OnDoItNow();
     EXPECT_EQ(v.calls, (Calls{"ReadFields", "EnableInputs(false)", kGenerating, "WriteFields",
                               "EnableInputs(true)"}));
-    EXPECT_EQ(std::count(c.Fields().output.begin(), c.Fields().output.end(), '\n'), 251);
+    EXPECT_EQ(std::count(c.Fields().output->Bytes().begin(), c.Fields().output->Bytes().end(), '\n'), 251);
     EXPECT_FALSE(c.AbortRaised());
   }
 }
@@ -354,7 +355,8 @@ TEST_F(PickerControllerTest, RefusedCloseDuringABusyBatchLetsItFinish) {
   controller.OnDoItNow();
   EXPECT_EQ(view.calls, (Calls{"ReadFields", "EnableInputs(false)", kGenerating, "WriteFields",
                                "EnableInputs(true)"}));
-  EXPECT_EQ(std::count(controller.Fields().output.begin(), controller.Fields().output.end(),
+  EXPECT_EQ(std::count(controller.Fields().output->Bytes().begin(),
+                         controller.Fields().output->Bytes().end(),
                        '\n'),
             300);
   EXPECT_EQ(profile.writes.size(), 3u);
@@ -416,16 +418,16 @@ TEST_F(PickerControllerTest, DoItNowContinuesTheGeneratorsAndApplyRestartsThem) 
     auto& [store, v, c] = picker;
     store.values[{"", "Algorithm"}] = row.algorithm;
     c.OnInitDialog();
-    const std::string first = c.Fields().output;
+    const std::string first = c.Fields().output->Bytes();
 
     v.ClearLog();
     c.OnApply();  // nothing changed: the same batch again
     EXPECT_EQ(v.calls, (Calls{"ReadFields", "ReadFields", kGenerating, "WriteFields"}));
-    EXPECT_EQ(c.Fields().output, first);
+    EXPECT_EQ(c.Fields().output->Bytes(), first);
 
     c.OnDoItNow();  // goes on where the batch left the generator
-    EXPECT_EQ(c.Fields().output, Batch(kClock, row.kind, 6, 60, 1, 1));
-    EXPECT_NE(c.Fields().output, first);
+    EXPECT_EQ(c.Fields().output->Bytes(), Batch(kClock, row.kind, 6, 60, 1, 1));
+    EXPECT_NE(c.Fields().output->Bytes(), first);
   }
 }
 
@@ -435,7 +437,7 @@ TEST_F(PickerControllerTest, AlgorithmChangeReseedsFromTheSeedFieldAndDraws) {
   Type(PickerField::Pool, "49");
   view.algorithmSelection = 2;  // "Standard"
   controller.OnSelchangeAlgorithm();
-  EXPECT_EQ(controller.Fields().output, "1\t10\t24\t28\t29\t40\t\r\n");
+  EXPECT_EQ(controller.Fields().output->Bytes(), "1\t10\t24\t28\t29\t40\t\r\n");
   EXPECT_EQ(controller.Fields().odds, "Your odds of winning are 1 in 13,983,816");
   EXPECT_EQ(Shown(PickerField::Seed), "1");
 }
@@ -471,7 +473,7 @@ TEST_F(PickerControllerTest, ApplyWithARefusedFieldReportsTwiceAndKeepsThePrevio
     const std::uint32_t seed = row.seedRead ? 77u : kClock;
     EXPECT_EQ(c.Fields().seed, seed);
     EXPECT_EQ(v.Text(PickerField::Seed), std::to_string(seed));
-    EXPECT_EQ(c.Fields().output, Batch(seed, GeneratorKind::Recommended, 6, 60, 1));
+    EXPECT_EQ(c.Fields().output->Bytes(), Batch(seed, GeneratorKind::Recommended, 6, 60, 1));
     // The refused field shows the value in effect again.
     EXPECT_EQ(v.texts, FormatPickerFields(c.Fields()));
     EXPECT_EQ(c.Fields().tickets, before.tickets);
@@ -512,7 +514,7 @@ TEST_F(PickerControllerTest, LotteryChangeDoesNotReseed) {
   Start();
   view.lotterySelection = 0;  // the same format again: only the generator state differs
   controller.OnSelchangeLottery();
-  EXPECT_EQ(controller.Fields().output, Batch(kClock, GeneratorKind::Recommended, 6, 60, 1, 1));
+  EXPECT_EQ(controller.Fields().output->Bytes(), Batch(kClock, GeneratorKind::Recommended, 6, 60, 1, 1));
 }
 
 TEST_F(PickerControllerTest, PicksAbovePoolWarnsAndChangesNothing) {
@@ -524,7 +526,7 @@ TEST_F(PickerControllerTest, PicksAbovePoolWarnsAndChangesNothing) {
   EXPECT_EQ(view.calls,
             (Calls{"ReadFields", std::string("ShowWarning(") + kPicksTooLargeMessage + ")"}));
   EXPECT_EQ(Shown(PickerField::Picks), "7");  // the typed text stays
-  EXPECT_EQ(Shown(PickerField::Output), before.output);
+  EXPECT_EQ(Shown(PickerField::Output), before.output->Bytes());
   EXPECT_EQ(controller.Fields().odds, before.odds);
 }
 
@@ -556,7 +558,7 @@ TEST_F(PickerControllerTest, EdgeBatchesGiveTheirTextAndOdds) {
     if (std::string(row.tickets) == "251") {
       for (int i = 0; i < 251; ++i) output += "\r\n";
     }
-    EXPECT_EQ(controller.Fields().output, output);
+    EXPECT_EQ(controller.Fields().output->Bytes(), output);
     EXPECT_EQ(Shown(PickerField::Output), output);
     EXPECT_EQ(Shown(PickerField::Odds), row.odds);
     EXPECT_TRUE(view.inputsEnabled);
@@ -601,7 +603,7 @@ TEST_F(PickerControllerTest, ARefusedBatchChangesNothingButTheWarning) {
     EXPECT_FALSE(v.warnings[0].empty());
     EXPECT_EQ(v.calls, (Calls{"ReadFields", "ShowWarning(" + v.warnings[0] + ")"}));
     EXPECT_TRUE(v.inputsEnabled);
-    EXPECT_EQ(v.Text(PickerField::Output), before.output);
+    EXPECT_EQ(v.Text(PickerField::Output), before.output->Bytes());
     EXPECT_EQ(v.Text(PickerField::Odds), before.odds);
     EXPECT_EQ(v.Text(PickerField::Tickets), std::string("+") + row.tickets) << "as typed";
     EXPECT_FALSE(c.Drawing());
@@ -614,8 +616,8 @@ TEST_F(PickerControllerTest, ARefusedBatchChangesNothingButTheWarning) {
     GeneratorSet reference;
     reference.Reseed(Picker::kClock);
     GenerateTickets(reference, 6, 60, 1, GeneratorKind::Recommended, {});  // the start's batch
-    EXPECT_EQ(c.Fields().output,
-              GenerateTickets(reference, 6, 49, 1, GeneratorKind::Recommended, {}).text);
+    EXPECT_EQ(c.Fields().output->Bytes(),
+              GenerateTickets(reference, 6, 49, 1, GeneratorKind::Recommended, {}).Text());
   }
 }
 
@@ -627,7 +629,7 @@ TEST_F(PickerControllerTest, TheWindowsLimitComesFromTheView) {
   Type(PickerField::Tickets, "100000");  // 6 of 60: at most 2,000,000 bytes
   controller.OnDoItNow();
   EXPECT_TRUE(view.warnings.empty());
-  EXPECT_EQ(Lines(controller.Fields().output), 100000);
+  EXPECT_EQ(Lines(controller.Fields().output->Bytes()), 100000);
   view.ClearLog();
   Type(PickerField::Tickets, "104858");  // 2,097,160 bytes
   controller.OnDoItNow();
@@ -636,7 +638,23 @@ TEST_F(PickerControllerTest, TheWindowsLimitComesFromTheView) {
             "104,858 tickets of 6 numbers need up to 3 MiB of text; the window shows at most 2 "
             "MiB. Ask for fewer tickets. numbrado-cli.exe, in C:\\Numbrado\\bin, draws any "
             "number of tickets of any size into a file.");
-  EXPECT_EQ(Lines(controller.Fields().output), 100000);
+  EXPECT_EQ(Lines(controller.Fields().output->Bytes()), 100000);
+}
+
+// A batch is made once: the view is handed the very object the controller
+// holds, and a refusal found while drawing hands the previous one back.
+TEST_F(PickerControllerTest, TheViewShowsTheControllersOwnBatchObject) {
+  Start();
+  const SharedBatch first = controller.Fields().output;
+  EXPECT_EQ(view.shownBatch, first);
+  Type(PickerField::Tickets, "300");
+  view.onPump = [] { throw std::bad_alloc(); };
+  controller.OnDoItNow();
+  EXPECT_EQ(view.shownBatch, first);
+  view.onPump = nullptr;
+  controller.OnDoItNow();
+  EXPECT_NE(view.shownBatch, first);
+  EXPECT_EQ(view.shownBatch, controller.Fields().output);
 }
 
 // Memory running out while the batch is built (here thrown from the pump,
@@ -650,12 +668,13 @@ TEST_F(PickerControllerTest, BatchThatRunsOutOfMemoryIsReportedAndLeavesInputsUs
   EXPECT_EQ(view.calls, (Calls{"ReadFields", "EnableInputs(false)", kGenerating, "WriteFields",
                                "EnableInputs(true)",
                                std::string("ShowWarning(") + kOutOfMemoryMessage + ")"}));
-  EXPECT_EQ(Shown(PickerField::Output), before.output);
+  EXPECT_EQ(Shown(PickerField::Output), before.output->Bytes());
   EXPECT_FALSE(controller.Drawing());
 
   view.onPump = nullptr;
   controller.OnDoItNow();  // the next batch runs normally
-  EXPECT_EQ(std::count(controller.Fields().output.begin(), controller.Fields().output.end(),
+  EXPECT_EQ(std::count(controller.Fields().output->Bytes().begin(),
+                         controller.Fields().output->Bytes().end(),
                        '\n'),
             300);
 }

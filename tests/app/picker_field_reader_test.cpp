@@ -17,8 +17,7 @@ class RecordingSource final : public PickerFieldSource {
  public:
   PickerFieldTexts texts;
   std::vector<std::string> asked;
-  // Where ReadText was told to put each text field.
-  const std::string* outputTarget = nullptr;
+  // Where ReadText was told to put the odds.
   const std::string* oddsTarget = nullptr;
 
   std::string NumberText(PickerField field) override {
@@ -27,7 +26,7 @@ class RecordingSource final : public PickerFieldSource {
   }
   void ReadText(PickerField field, std::string& value) override {
     asked.push_back("text " + Name(field));
-    (field == PickerField::Output ? outputTarget : oddsTarget) = &value;
+    oddsTarget = &value;
     value = TextOf(texts, field);
   }
 
@@ -42,7 +41,7 @@ class PickerFieldReaderTest : public ::testing::Test {
   PickerFieldReaderTest() {
     before.pool = 1;
     before.picks = 2;
-    before.output = "old output";
+    before.output = MakeBatch("old output");
     before.seed = 3;
     before.tickets = 4;
     before.odds = "old odds";
@@ -62,20 +61,18 @@ TEST_F(PickerFieldReaderTest, ReadsAllSixInExchangeOrder) {
   EXPECT_FALSE(ReadPickerFields(source, fields).has_value());
   EXPECT_EQ(fields.pool, 49u);
   EXPECT_EQ(fields.picks, 6u);
-  EXPECT_EQ(fields.output, "shown\r\n");
+  EXPECT_EQ(fields.output, before.output) << "the read-only output is never read back";
   EXPECT_EQ(fields.seed, 123u);
   EXPECT_EQ(fields.tickets, 10u);
   EXPECT_EQ(fields.odds, "-1 is fine in a text");
-  EXPECT_EQ(source.asked, (std::vector<std::string>{"number pool", "number picks", "text output",
-                                                     "number seed", "number tickets", "text odds"}));
+  EXPECT_EQ(source.asked, (std::vector<std::string>{"number pool", "number picks", "number seed",
+                                                     "number tickets", "text odds"}));
 }
 
-// The text fields go to the source in place, so a window that still shows
-// the batch can leave it there instead of copying megabytes back.
-TEST_F(PickerFieldReaderTest, HandsTheTextFieldsToTheSourceInPlace) {
+// The odds go to the source in place.
+TEST_F(PickerFieldReaderTest, HandsTheOddsToTheSourceInPlace) {
   PickerFields fields = before;
   ASSERT_FALSE(ReadPickerFields(source, fields).has_value());
-  EXPECT_EQ(source.outputTarget, &fields.output);
   EXPECT_EQ(source.oddsTarget, &fields.odds);
 }
 
@@ -97,11 +94,11 @@ TEST_F(PickerFieldReaderTest, StopsAtTheFirstRefusedField) {
     const auto read = [&](PickerField f) { return static_cast<std::size_t>(f) < at; };
     EXPECT_EQ(fields.pool, read(PickerField::Pool) ? 49u : before.pool);
     EXPECT_EQ(fields.picks, read(PickerField::Picks) ? 6u : before.picks);
-    EXPECT_EQ(fields.output, read(PickerField::Output) ? "shown\r\n" : before.output);
+    EXPECT_EQ(fields.output, before.output);
     EXPECT_EQ(fields.seed, read(PickerField::Seed) ? 123u : before.seed);
     EXPECT_EQ(fields.tickets, before.tickets);
     EXPECT_EQ(fields.odds, before.odds);
-    ASSERT_EQ(bad.asked.size(), at + 1);
+    ASSERT_EQ(bad.asked.size(), at + (at > static_cast<std::size_t>(PickerField::Output) ? 0 : 1));
     EXPECT_EQ(bad.asked.back(), "number " + RecordingSource::Name(refused));
   }
 }
@@ -125,7 +122,7 @@ TEST_F(PickerFieldReaderTest, FormattedFieldsReadBackUnchanged) {
   ASSERT_FALSE(ReadPickerFields(FormatPickerFields(before), fields).has_value());
   EXPECT_EQ(fields.pool, before.pool);
   EXPECT_EQ(fields.picks, before.picks);
-  EXPECT_EQ(fields.output, before.output);
+  EXPECT_EQ(fields.output, EmptyBatch()) << "the read-only output is never read back";
   EXPECT_EQ(fields.seed, before.seed);
   EXPECT_EQ(fields.tickets, before.tickets);
   EXPECT_EQ(fields.odds, before.odds);

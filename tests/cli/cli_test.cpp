@@ -125,7 +125,7 @@ std::string EngineText(std::uint32_t seed, GeneratorKind kind, std::uint32_t pic
   const YieldHook goOn = [] { return false; };
   const TicketBatchResult result = GenerateTickets(generators, picks, pool, tickets, kind, goOn);
   EXPECT_EQ(result.outcome, TicketBatchResult::Outcome::Completed) << result.reason;
-  return result.text;
+  return result.Text();
 }
 
 std::vector<std::string> Lines(const std::string& text, char end = '\n') {

@@ -56,9 +56,9 @@ TEST(Restyle, ABatchTextRestyledIsWhatTheCliWrites) {
         GenerateTickets(generators, shape.picks, shape.pool, shape.tickets, shape.kind, {});
     ASSERT_EQ(batch.outcome, TicketBatchResult::Outcome::Completed);
     const TicketSpec spec{shape.picks, shape.pool, shape.kind, shape.tickets};
-    EXPECT_EQ(Streamed(spec, 11, kTextStyle), batch.text);
-    EXPECT_EQ(Streamed(spec, 11, kCsvStyle), RestyleTickets(batch.text, kTextStyle, kCsvStyle));
-    EXPECT_EQ(Streamed(spec, 11, kJsonStyle), RestyleTickets(batch.text, kTextStyle, kJsonStyle));
+    EXPECT_EQ(Streamed(spec, 11, kTextStyle), batch.Text());
+    EXPECT_EQ(Streamed(spec, 11, kCsvStyle), RestyleTickets(batch.Text(), kTextStyle, kCsvStyle));
+    EXPECT_EQ(Streamed(spec, 11, kJsonStyle), RestyleTickets(batch.Text(), kTextStyle, kJsonStyle));
   }
 }
 

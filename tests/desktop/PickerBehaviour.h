@@ -156,7 +156,7 @@ inline std::string Batch(std::uint32_t seed, std::uint32_t picks, std::uint32_t 
                          std::uint32_t tickets, GeneratorKind kind) {
   GeneratorSet generators;
   generators.Reseed(seed);
-  return GenerateTickets(generators, picks, pool, tickets, kind, {}).text;
+  return GenerateTickets(generators, picks, pool, tickets, kind, {}).Text();
 }
 
 inline int Lines(const std::string& text) {
@@ -369,7 +369,7 @@ TEST_P(PickerBehaviour, EachWayToDrawContinuesTheGeneratorWithTheTypedCount) {
   GeneratorSet generators;
   generators.Reseed(seed);
   const auto draw = [&](std::uint32_t tickets) {
-    return GenerateTickets(generators, 6, 60, tickets, GeneratorKind::Recommended, {}).text;
+    return GenerateTickets(generators, 6, 60, tickets, GeneratorKind::Recommended, {}).Text();
   };
   EXPECT_EQ(first, draw(1));
   for (std::size_t i = 0; i < outputs.size(); ++i) {

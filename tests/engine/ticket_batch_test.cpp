@@ -65,7 +65,9 @@ TEST_F(TicketBatch, KnownTexts) {
     SCOPED_TRACE(row.text);
     const auto result = Draw(row.seed, row.kind, row.picks, row.pool, row.tickets);
     ASSERT_EQ(Outcome::Completed, result.outcome) << result.reason;
-    EXPECT_EQ(T(row.text), result.text);
+    EXPECT_EQ(T(row.text), result.Text());
+    // The starts noted while drawing are the ones the text itself gives.
+    EXPECT_EQ(LineStartsOf(result.Text()), result.batch->LineStarts());
   }
 }
 
@@ -87,21 +89,21 @@ TEST_F(TicketBatch, HookRunsAfterEveryDrawOnlyAbove250Tickets) {
     ASSERT_EQ(Outcome::Completed, result.outcome);
     EXPECT_EQ(row.hookCalls, calls);
     if (row.characters) {
-      EXPECT_EQ(row.characters, result.text.size());
+      EXPECT_EQ(row.characters, result.Text().size());
     }
   }
   // Picks of 0: nothing is drawn, so the hook never runs even when busy.
   int calls = 0;
   const auto empty = Draw(1, GeneratorKind::Standard, 0, 5, 300, [&] { return ++calls, false; });
   EXPECT_EQ(0, calls);
-  EXPECT_EQ(600u, empty.text.size());
+  EXPECT_EQ(600u, empty.Text().size());
 }
 
 TEST_F(TicketBatch, HookStopsTheBatchAtOnce) {
   int calls = 0;
   const auto result = Draw(1, GeneratorKind::Standard, 6, 49, 300, [&] { return ++calls == 3; });
   EXPECT_EQ(Outcome::Aborted, result.outcome);
-  EXPECT_TRUE(result.text.empty());
+  EXPECT_TRUE(result.Text().empty());
   EXPECT_EQ(3, calls);  // draws 1, 28, 10
   EXPECT_EQ(40u, set.DrawNumber(GeneratorKind::Standard, 49));
 }
@@ -119,7 +121,7 @@ TEST_F(TicketBatch, StreamingDrawerGivesTheBatchText) {
         ASSERT_TRUE(drawer.Draw(set, nullptr));
         drawer.AppendLine(text);
       }
-      EXPECT_EQ(batch.text, text);
+      EXPECT_EQ(batch.Text(), text);
       ProcessShuffleTable() = {};
     }
   }
@@ -155,7 +157,7 @@ TEST_F(TicketBatch, LargeTicketHoldsEveryNumberOnce) {
   ASSERT_EQ(Outcome::Completed, result.outcome);
   std::string expected;
   for (std::uint32_t v = 1; v <= 5000; ++v) expected += std::to_string(v) + "\t";
-  EXPECT_EQ(expected + "\r\n", result.text);
+  EXPECT_EQ(expected + "\r\n", result.Text());
 }
 
 struct RefusalRow {
@@ -193,7 +195,7 @@ TEST_F(TicketBatch, RefusesOnlyBatchesThatCanNeverComplete) {
       const auto result = GenerateTickets(set, row.picks, row.pool, row.tickets, row.kind, {});
       EXPECT_EQ(Outcome::Refused, result.outcome);
       EXPECT_EQ(why, result.reason);
-      EXPECT_TRUE(result.text.empty());
+      EXPECT_TRUE(result.Text().empty());
     }
   }
 }

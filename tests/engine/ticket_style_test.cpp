@@ -58,11 +58,11 @@ TEST(RestyleTickets, EngineBatchesGoThereAndBack) {
     const TicketBatchResult batch =
         GenerateTickets(set, shape.picks, shape.pool, shape.tickets, GeneratorKind::Recommended, {});
     ASSERT_EQ(batch.outcome, TicketBatchResult::Outcome::Completed);
-    const std::string csv = RestyleTickets(batch.text, kTextStyle, kCsvStyle);
+    const std::string csv = RestyleTickets(batch.Text(), kTextStyle, kCsvStyle);
     EXPECT_EQ(csv.find_first_of("\t\r"), std::string::npos);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), shape.tickets);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), ','), std::size_t{shape.tickets} * (shape.picks - 1));
-    EXPECT_EQ(RestyleTickets(csv, kCsvStyle, kTextStyle), batch.text);
+    EXPECT_EQ(RestyleTickets(csv, kCsvStyle, kTextStyle), batch.Text());
   }
 }
 

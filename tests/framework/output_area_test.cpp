@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Accessibility.h"
+#include "BatchText.h"
 #include "DialogTestSupport.h"
 #include "OutputArea.h"
 #include "WrappedText.h"
@@ -180,6 +181,25 @@ TEST_F(OutputAreaTest, KeepsAndCopiesTheExactBytes) {
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toLatin1().toStdString(), text);
   }
+}
+
+// The area holds the batch it is given, the object itself; given the one
+// it shows already, it keeps its view and selection.
+TEST_F(OutputAreaTest, HoldsTheBatchObjectItIsGiven) {
+  const SharedBatch batch = MakeBatch("1\t2\t\r\n3\t4\t\r\n");
+  CWnd(area_).SetWindowBatch(batch);
+  EXPECT_EQ(area_->Batch(), batch);
+  EXPECT_EQ(area_->Layout().LineCount(), 3u);
+  area_->SetSelection(2, 7);
+  CWnd(area_).SetWindowBatch(batch);
+  EXPECT_EQ(area_->Anchor(), 2u);
+  EXPECT_EQ(area_->Caret(), 7u);
+  const SharedBatch next = MakeBatch("5\t6\t\r\n");
+  CWnd(area_).SetWindowBatch(next);
+  EXPECT_EQ(area_->Batch(), next);
+  EXPECT_EQ(Get(), next->Bytes());
+  EXPECT_FALSE(area_->HasSelection());
+  EXPECT_EQ(area_->Caret(), 0u);
 }
 
 TEST_F(OutputAreaTest, SetSelFromTheProgram) {
@@ -383,8 +403,8 @@ TEST_F(OutputAreaTest, ADragHeldBeyondAnEdgeKeepsScrolling) {
   EXPECT_FALSE(area_->AutoScrolling());
 }
 
-// What a screen reader asks of the output area through Qt. (That its changes
-// are told, Qt's offscreen platform cannot show: the AT-SPI test does.)
+// What a screen reader asks of the output area through Qt. (That AT-SPI
+// passes its changes on, the AT-SPI test shows.)
 class OutputAreaAccessibilityTest : public OutputAreaTest {
  protected:
   QAccessibleInterface* Iface() const { return QAccessible::queryAccessibleInterface(area_); }
@@ -432,6 +452,32 @@ TEST_F(OutputAreaAccessibilityTest, IsAReadOnlyTextWithItsWholeTextAndItsRowsAsL
 
 // Every character in view has its place on screen, and that place gives the
 // character back; characters out of view have none.
+// A new text is told as one change at its start, old text out and new in,
+// each carried up to kAnnouncedBytes: a batch of megabytes is never turned
+// into whole-text strings, and a reader fetches the rest when it reads on.
+TEST_F(OutputAreaAccessibilityTest, ANewTextIsToldByItsHead) {
+  std::string big;
+  while (big.size() <= 2 * OutputArea::kAnnouncedBytes) big += "11\t22\t33\t44\t45\t49\t\r\n";
+  const auto latin1 = [](const QString& s) { return s.toLatin1().toStdString(); };
+  const struct {
+    std::string removed, inserted;
+  } rows[] = {{"", "small\r\n"}, {"small\r\n", big}, {big, ""}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.removed.size() * 1000 + row.inserted.size());
+    const auto event = OutputArea::TextReplacedEvent(area_, row.removed, row.inserted);
+    EXPECT_EQ(event->type(), QAccessible::TextUpdated);
+    EXPECT_EQ(event->object(), area_);
+    EXPECT_EQ(event->changePosition(), 0);
+    EXPECT_EQ(latin1(event->textRemoved()), row.removed.substr(0, OutputArea::kAnnouncedBytes));
+    EXPECT_EQ(latin1(event->textInserted()), row.inserted.substr(0, OutputArea::kAnnouncedBytes));
+  }
+  // What the event leaves out is there to read.
+  Set(big);
+  const int from = static_cast<int>(OutputArea::kAnnouncedBytes);
+  EXPECT_EQ(Text()->characterCount(), static_cast<int>(big.size()));
+  EXPECT_EQ(latin1(Text()->text(from, from + 40)), big.substr(OutputArea::kAnnouncedBytes, 40));
+}
+
 TEST_F(OutputAreaAccessibilityTest, CharacterPlacesAndPointsAgree) {
   std::string text;
   for (int i = 0; i < 50; ++i) text += "7\t13\t22\t\r\n";
