@@ -196,54 +196,63 @@ TicketDrawer::TicketDrawer(std::uint32_t picks, std::uint32_t pool, GeneratorKin
 
 bool TicketDrawer::Draw(GeneratorSet& generators, const YieldHook* hook) {
   numbers_.clear();
-  if (pool_ <= kSmallPool) {
-    std::uint64_t set = 0;
-    if (!hook) {
-      set = DrawSmallPoolTicket(generators, picks_, pool_, kind_);
-    } else {
-      for (std::uint32_t held = 0; held < picks_;) {
-        const std::uint64_t bit = std::uint64_t{1} << (generators.DrawNumber(kind_, pool_) - 1);
-        held += (set & bit) == 0 ? 1u : 0u;
-        set |= bit;
-        if ((*hook)()) return false;
-      }
-    }
-    for (; set != 0; set &= set - 1)
-      numbers_.push_back(static_cast<std::uint32_t>(std::countr_zero(set)) + 1);
-    return true;
-  }
-  if (!bits_.empty()) {
-    std::fill(bits_.begin(), bits_.end(), 0);
-    std::uint64_t* const words = bits_.data();
-    for (std::uint32_t held = 0; held < picks_;) {
-      const std::uint32_t v = generators.DrawNumber(kind_, pool_) - 1;
-      std::uint64_t& word = words[v >> 6];
-      const std::uint64_t bit = std::uint64_t{1} << (v & 63);
-      held += (word & bit) == 0 ? 1u : 0u;
-      word |= bit;
-      if (hook && (*hook)()) return false;
-    }
-    // Appended, not resized: a resize would first write zeros over all of it.
-    numbers_.reserve(picks_);
-    for (std::size_t i = 0; i < bits_.size(); ++i)
-      for (std::uint64_t word = words[i]; word != 0; word &= word - 1)
-        numbers_.push_back(
-            static_cast<std::uint32_t>(i * 64 + static_cast<unsigned>(std::countr_zero(word))) + 1);
-    return true;
-  }
-  if (picks_ <= kSmallTicket) {
-    // Sorted insert with duplicate check in one backwards pass.
-    while (numbers_.size() < picks_) {
-      const std::uint32_t v = generators.DrawNumber(kind_, pool_);
-      std::size_t i = numbers_.size();
-      while (i > 0 && numbers_[i - 1] > v) --i;
-      if (i == 0 || numbers_[i - 1] != v) numbers_.insert(numbers_.begin() + static_cast<std::ptrdiff_t>(i), v);
-      if (hook && (*hook)()) return false;
-    }
-    return true;
-  }
+  if (pool_ <= kSmallPool) return DrawIntoWord(generators, hook);
+  if (!bits_.empty()) return DrawIntoBitmap(generators, hook);
+  if (picks_ <= kSmallTicket) return DrawSorted(generators, hook);
+  return DrawHashed(generators, hook);
+}
 
-  // Large tickets: hash set for the duplicate check, one sort at the end.
+bool TicketDrawer::DrawIntoWord(GeneratorSet& generators, const YieldHook* hook) {
+  std::uint64_t set = 0;
+  if (!hook) {
+    set = DrawSmallPoolTicket(generators, picks_, pool_, kind_);
+  } else {
+    for (std::uint32_t held = 0; held < picks_;) {
+      const std::uint64_t bit = std::uint64_t{1} << (generators.DrawNumber(kind_, pool_) - 1);
+      held += (set & bit) == 0 ? 1u : 0u;
+      set |= bit;
+      if ((*hook)()) return false;
+    }
+  }
+  for (; set != 0; set &= set - 1)
+    numbers_.push_back(static_cast<std::uint32_t>(std::countr_zero(set)) + 1);
+  return true;
+}
+
+bool TicketDrawer::DrawIntoBitmap(GeneratorSet& generators, const YieldHook* hook) {
+  std::fill(bits_.begin(), bits_.end(), 0);
+  std::uint64_t* const words = bits_.data();
+  for (std::uint32_t held = 0; held < picks_;) {
+    const std::uint32_t v = generators.DrawNumber(kind_, pool_) - 1;
+    std::uint64_t& word = words[v >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (v & 63);
+    held += (word & bit) == 0 ? 1u : 0u;
+    word |= bit;
+    if (hook && (*hook)()) return false;
+  }
+  // Appended, not resized: a resize would first write zeros over all of it.
+  numbers_.reserve(picks_);
+  for (std::size_t i = 0; i < bits_.size(); ++i)
+    for (std::uint64_t word = words[i]; word != 0; word &= word - 1)
+      numbers_.push_back(
+          static_cast<std::uint32_t>(i * 64 + static_cast<unsigned>(std::countr_zero(word))) + 1);
+  return true;
+}
+
+bool TicketDrawer::DrawSorted(GeneratorSet& generators, const YieldHook* hook) {
+  // Sorted insert with duplicate check in one backwards pass.
+  while (numbers_.size() < picks_) {
+    const std::uint32_t v = generators.DrawNumber(kind_, pool_);
+    std::size_t i = numbers_.size();
+    while (i > 0 && numbers_[i - 1] > v) --i;
+    if (i == 0 || numbers_[i - 1] != v) numbers_.insert(numbers_.begin() + static_cast<std::ptrdiff_t>(i), v);
+    if (hook && (*hook)()) return false;
+  }
+  return true;
+}
+
+bool TicketDrawer::DrawHashed(GeneratorSet& generators, const YieldHook* hook) {
+  // A hash set for the duplicate check, one sort at the end.
   seen_.assign(std::size_t{1} << seenBits_, 0u);
   const std::size_t mask = seen_.size() - 1;
   while (numbers_.size() < picks_) {

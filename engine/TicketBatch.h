@@ -117,6 +117,13 @@ class TicketDrawer {
   void AppendLine(std::string& out) const;
 
  private:
+  // One per shape of ticket, each keeping its numbers the way that costs
+  // least for its picks and pool.
+  bool DrawIntoWord(GeneratorSet& generators, const YieldHook* hook);    // pool <= kSmallPool
+  bool DrawIntoBitmap(GeneratorSet& generators, const YieldHook* hook);  // a large share of the pool
+  bool DrawSorted(GeneratorSet& generators, const YieldHook* hook);      // few picks
+  bool DrawHashed(GeneratorSet& generators, const YieldHook* hook);      // the rest
+
   std::uint32_t picks_;
   std::uint32_t pool_;
   GeneratorKind kind_;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <tuple>
 
 #include "Wnd.h"
@@ -293,6 +294,15 @@ void OutputArea::RestartBlink() {
     blink_.stop();
 }
 
+// What every row of one paint shares.
+struct OutputArea::RowPaint {
+  QRect area;
+  Offset selFrom, selTo;
+  std::optional<Offset> caretRow;  // when the caret shows
+  QColor text, highlighted;
+  QBrush highlight;
+};
+
 void OutputArea::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter painter(this);
@@ -304,61 +314,58 @@ void OutputArea::paintEvent(QPaintEvent* event) {
   painter.setClipRect(contentsRect());
   painter.setFont(font_);
 
-  const QRect area = TextRect();
-  const char* bytes = Text().data();
-  const Offset selFrom = std::min(anchor_, caret_);
-  const Offset selTo = std::max(anchor_, caret_);
   const bool showCaret = caretShown_ && hasFocus();
-  const Offset caretRow = showCaret ? CaretRow() : 0;
-  const QColor text = colours.color(group, QPalette::Text);
-  const QColor highlighted = colours.color(group, QPalette::HighlightedText);
-  const QBrush highlight = colours.brush(group, QPalette::Highlight);
-  const std::int64_t blankWidth = text_.GetMetrics().advance[' '];
-
+  const RowPaint paint{TextRect(),
+                       std::min(anchor_, caret_),
+                       std::max(anchor_, caret_),
+                       showCaret ? std::optional<Offset>(CaretRow()) : std::nullopt,
+                       colours.color(group, QPalette::Text),
+                       colours.color(group, QPalette::HighlightedText),
+                       colours.brush(group, QPalette::Highlight)};
   std::optional<Offset> row = top_;
-  for (int y = area.top(); row && y < contentsRect().bottom() + 1; y += rowHeight_) {
-    const Offset start = *row;
-    const Offset end = text_.RowEnd(start);
-    const bool lastOfLine = !text_.EndsInWrap(start);
-    row = text_.NextRow(start);
+  for (int y = paint.area.top(); row && y < contentsRect().bottom() + 1; y += rowHeight_) {
+    PaintRow(painter, paint, *row, y);
+    row = text_.NextRow(*row);
+  }
+}
 
-    // A selected line break shows as a blank's width after the row.
-    const Offset breakEnd = lastOfLine && end < text_.Size() ? end + 1 : end;
-    if (selFrom < breakEnd && selTo > start) {
-      const Offset a = std::max(selFrom, start);
-      const Offset b = std::min(selTo, end);
-      const std::int64_t left = text_.XOf(start, a);
-      std::int64_t right = text_.XOf(start, b);
-      if (selTo > end && breakEnd > end) right += blankWidth;
-      painter.fillRect(QRectF(area.left() + ToPixels(left), y, ToPixels(right - left), rowHeight_),
-                       highlight);
-    }
+void OutputArea::PaintRow(QPainter& painter, const RowPaint& paint, Offset start, int y) const {
+  const char* bytes = Text().data();
+  const Offset end = text_.RowEnd(start);
+  const qreal left = paint.area.left();
 
-    // Runs between tabs and selection edges, each drawn where it was measured.
-    std::int64_t x = 0;
-    for (Offset p = start; p < end;) {
-      if (bytes[p] == '\t') {
-        x = text_.Advance(x, '\t');
-        ++p;
-        continue;
-      }
-      const bool selected = p >= selFrom && p < selTo;
-      Offset q = p;
-      std::int64_t runEnd = x;
-      while (q < end && bytes[q] != '\t' && (q >= selFrom && q < selTo) == selected)
-        runEnd = text_.Advance(runEnd, static_cast<unsigned char>(bytes[q++]));
-      painter.setPen(selected ? highlighted : text);
-      painter.drawText(QPointF(area.left() + ToPixels(x), y + ascent_),
-                       QString::fromLatin1(bytes + p, static_cast<qsizetype>(q - p)));
-      x = runEnd;
-      p = q;
-    }
+  // A selected line break shows as a blank's width after the row.
+  const Offset breakEnd = !text_.EndsInWrap(start) && end < text_.Size() ? end + 1 : end;
+  if (paint.selFrom < breakEnd && paint.selTo > start) {
+    const std::int64_t from = text_.XOf(start, std::max(paint.selFrom, start));
+    std::int64_t to = text_.XOf(start, std::min(paint.selTo, end));
+    if (paint.selTo > end && breakEnd > end) to += text_.GetMetrics().advance[' '];
+    painter.fillRect(QRectF(left + ToPixels(from), y, ToPixels(to - from), rowHeight_), paint.highlight);
+  }
 
-    if (showCaret && start == caretRow) {
-      const qreal caretX = std::min<qreal>(area.left() + ToPixels(text_.XOf(start, caret_)),
-                                           contentsRect().right());
-      painter.fillRect(QRectF(caretX, y, 1, rowHeight_), text);
+  // Runs between tabs and selection edges, each drawn where it was measured.
+  std::int64_t x = 0;
+  for (Offset p = start; p < end;) {
+    if (bytes[p] == '\t') {
+      x = text_.Advance(x, '\t');
+      ++p;
+      continue;
     }
+    const bool selected = p >= paint.selFrom && p < paint.selTo;
+    Offset q = p;
+    std::int64_t runEnd = x;
+    while (q < end && bytes[q] != '\t' && (q >= paint.selFrom && q < paint.selTo) == selected)
+      runEnd = text_.Advance(runEnd, static_cast<unsigned char>(bytes[q++]));
+    painter.setPen(selected ? paint.highlighted : paint.text);
+    painter.drawText(QPointF(left + ToPixels(x), y + ascent_),
+                     QString::fromLatin1(bytes + p, static_cast<qsizetype>(q - p)));
+    x = runEnd;
+    p = q;
+  }
+
+  if (paint.caretRow == start) {
+    const qreal caretX = std::min<qreal>(left + ToPixels(text_.XOf(start, caret_)), contentsRect().right());
+    painter.fillRect(QRectF(caretX, y, 1, rowHeight_), paint.text);
   }
 }
 
@@ -383,61 +390,62 @@ void OutputArea::keyPressEvent(QKeyEvent* event) {
     SelectAll();
     return;
   }
-  const bool extend = event->modifiers() & Qt::ShiftModifier;
-  const bool word = event->modifiers() & Qt::ControlModifier;
-  switch (event->key()) {
-    case Qt::Key_Left:
-      if (HasSelection() && !extend)
-        MoveCaret(std::min(anchor_, caret_), false);
-      else
-        MoveCaret(word ? text_.PreviousWord(caret_) : text_.PreviousChar(caret_), extend);
-      return;
-    case Qt::Key_Right:
-      if (HasSelection() && !extend)
-        MoveCaret(std::max(anchor_, caret_), false);
-      else
-        MoveCaret(word ? text_.NextWord(caret_) : text_.NextChar(caret_), extend);
-      return;
-    case Qt::Key_Up: MoveRows(-1, extend); return;
-    case Qt::Key_Down: MoveRows(1, extend); return;
-    case Qt::Key_PageUp:
-      ScrollRows(-VisibleRows());
-      MoveRows(-VisibleRows(), extend);
-      return;
-    case Qt::Key_PageDown:
-      ScrollRows(VisibleRows());
-      MoveRows(VisibleRows(), extend);
-      return;
-    case Qt::Key_Home: MoveCaret(word ? 0 : CaretRow(), extend); return;
-    case Qt::Key_End: {
-      if (word) {
-        MoveCaret(text_.Size(), extend);
-        return;
-      }
-      const Offset row = CaretRow();
-      MoveCaret(text_.RowEnd(row), extend, text_.EndsInWrap(row));
-      return;
-    }
-    case Qt::Key_Menu: ShowMenu(CaretPoint()); return;
-    case Qt::Key_F10:
-      if (event->modifiers() == Qt::ShiftModifier) {
-        ShowMenu(CaretPoint());
-        return;
-      }
-      break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // ES_WANTRETURN: Return is the edit's, even read-only, not the default button's.
-      if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return;
-      break;
-    default: break;
+  if (MoveByKey(event->key(), event->modifiers())) return;
+  const int key = event->key();
+  if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+    ShowMenu(CaretPoint());
+    return;
   }
+  // ES_WANTRETURN: Return is the edit's, even read-only, not the default button's.
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return;
   // Read-only: typing is swallowed; what is left (Esc, F1, Alt keys) goes to the dialog.
   const QString typed = event->text();
   if (!typed.isEmpty() && typed.front().isPrint() &&
       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
     return;
   QFrame::keyPressEvent(event);
+}
+
+bool OutputArea::MoveByKey(int key, Qt::KeyboardModifiers modifiers) {
+  const bool extend = modifiers & Qt::ShiftModifier;
+  const bool word = modifiers & Qt::ControlModifier;
+  switch (key) {
+    case Qt::Key_Left:
+      if (HasSelection() && !extend)
+        MoveCaret(std::min(anchor_, caret_), false);
+      else
+        MoveCaret(word ? text_.PreviousWord(caret_) : text_.PreviousChar(caret_), extend);
+      return true;
+    case Qt::Key_Right:
+      if (HasSelection() && !extend)
+        MoveCaret(std::max(anchor_, caret_), false);
+      else
+        MoveCaret(word ? text_.NextWord(caret_) : text_.NextChar(caret_), extend);
+      return true;
+    case Qt::Key_Up: MoveRows(-1, extend); return true;
+    case Qt::Key_Down: MoveRows(1, extend); return true;
+    case Qt::Key_PageUp:
+      ScrollRows(-VisibleRows());
+      MoveRows(-VisibleRows(), extend);
+      return true;
+    case Qt::Key_PageDown:
+      ScrollRows(VisibleRows());
+      MoveRows(VisibleRows(), extend);
+      return true;
+    case Qt::Key_Home: MoveCaret(word ? 0 : CaretRow(), extend); return true;
+    case Qt::Key_End: {
+      if (word) {
+        MoveCaret(text_.Size(), extend);
+        return true;
+      }
+      const Offset row = CaretRow();
+      MoveCaret(text_.RowEnd(row), extend, text_.EndsInWrap(row));
+      return true;
+    }
+    default: return false;
+  }
 }
 
 QPoint OutputArea::CaretPoint() const {

@@ -21,6 +21,7 @@
 
 class QAccessibleTextUpdateEvent;
 class QMenu;
+class QPainter;
 
 namespace numbrado::qt {
 
@@ -128,6 +129,11 @@ class OutputArea : public QFrame {
   // The text place under a point of the widget, and whether it is the end
   // of a wrapped row.
   std::pair<Offset, bool> HitTest(QPoint point) const;
+  // Caret moves by the arrows, Page Up and Down, Home and End; false for
+  // any other key.
+  bool MoveByKey(int key, Qt::KeyboardModifiers modifiers);
+  struct RowPaint;
+  void PaintRow(QPainter& painter, const RowPaint& paint, Offset start, int y) const;
   void RestartBlink();
   QPoint CaretPoint() const;
   void ShowMenu(QPoint globalPos);
