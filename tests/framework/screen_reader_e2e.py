@@ -6,8 +6,8 @@ session of its own, where AT-SPI's bus and registry start. The program
 starts with 5 tickets of lottery 3; the output area must be a read-only text
 named by its label, whose text, lines, caret, selection and character
 extents are the ones shown, and whose changes ("Generating...", each new
-batch) arrive as events. The lists are named by their labels and hold their
-choice as their text. The tickets read back are compared with
+batch) arrive as events, a long batch by its head. The lists are named by
+their labels and hold their choice as their text. The tickets read back are compared with
 numbrado-cli's for the seed the Seed field shows.
 
 usage: screen_reader_e2e.py NUMBRADO NUMBRADO_CLI  (a Python with AT-SPI's bindings)
@@ -117,6 +117,21 @@ def read(run, desktop):
     run.check(order.index("Generating...") < order.index(batch) if inserted("Generating...") else False,
               "\"Generating...\" comes before the batch")
     run.check(text_of(output) == batch, "the output reads the 300 tickets of the seed")
+
+    # A batch beyond what anyone listens to at once: its change tells where
+    # it starts and carries its head (64 KiB); the reader fetches the rest.
+    tickets.get_editable_text_iface().set_text_contents("9999")
+    events.clear()
+    action.do_action(names.index("Press") if "Press" in names else 0)
+    big = cli_tickets(seed, 9999, 3)
+    head = big[:65536]
+    run.check(len(big) > len(head), "the big batch is longer than what an event carries", size=len(big))
+    run.check(wait_for(lambda: any(t == "object:text-changed:insert" and d1 == 0 and d == head
+                                   for t, d1, _, d in events), 60),
+              "the big batch is announced at its start by its head")
+    run.check(all(len(d) <= len(head) for t, _, _, d in events if t.startswith("object:text-changed")),
+              "no event carries more than the head of a text")
+    run.check(text_of(output) == big, "the output reads all 9999 tickets of the seed")
 
 
 def body(run):
