@@ -226,6 +226,29 @@ TEST_F(EditFeederTest, AHeldTextReadsWithoutAskingTheControlUntilAnotherTextCome
   EXPECT_EQ(edit.GetWindowTextA(), shown);
 }
 
+// The output holds the batch object it is given, short or long; given the
+// one it holds again, it leaves text, view and selection as they are.
+TEST_F(EditFeederTest, TheEditHoldsTheBatchObjectItIsGiven) {
+  CWnd edit(edit_);
+  for (const std::string& text : {std::string("1\t2\t\r\n3\t4\t\r\n"), Tickets(3000, 6, 49)}) {
+    SCOPED_TRACE(text.size());
+    const numbrado::SharedBatch batch = numbrado::MakeBatch(text);
+    edit.SetWindowBatch(batch);
+    RunLoopUntilFilled();
+    ASSERT_NE(numbrado::win32::HeldBatch(edit_), nullptr);
+    EXPECT_EQ(*numbrado::win32::HeldBatch(edit_), batch);
+    EXPECT_EQ(ControlText(), text);
+    SendMessageA(edit_, EM_SETSEL, 2, 5);
+    edit.SetWindowBatch(batch);
+    EXPECT_EQ(numbrado::win32::FeedingText(edit_), nullptr) << "nothing goes in again";
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{2, 5}));
+  }
+  const numbrado::SharedBatch next = numbrado::MakeBatch("5\t6\t\r\n");
+  edit.SetWindowBatch(next);
+  EXPECT_EQ(*numbrado::win32::HeldBatch(edit_), next);
+  EXPECT_EQ(ControlText(), next->Bytes());
+}
+
 // The user reads from the top while the rest arrives: the view stays.
 TEST_F(EditFeederTest, TheViewStaysAtTheTopWhileTheRestArrives) {
   CWnd edit(edit_);
