@@ -683,8 +683,10 @@ TEST(PickerControllerClock, SystemClockIsSecondsSince1970) {
   const auto before = static_cast<std::uint32_t>(std::time(nullptr));
   const std::uint32_t now = PickerController::SystemClock();
   const auto after = static_cast<std::uint32_t>(std::time(nullptr));
+  // time() reads the coarse clock, which can still show the last second
+  // just after the precise one has turned over.
   EXPECT_LE(before, now);
-  EXPECT_LE(now, after);
+  EXPECT_LE(now, after + 1);
 }
 
 }  // namespace
