@@ -7,10 +7,7 @@
 
 #include "Catalogue.h"
 #include "Errors.h"
-#include "GeneratorKeywords.h"
-#include "OddsTiers.h"
 #include "TicketBatch.h"
-#include "TicketStream.h"
 
 namespace numbrado::cli {
 namespace {
@@ -56,18 +53,6 @@ UsageError OptionError(std::span<const OptionSpec> specs, int letter, std::strin
 }
 
 }  // namespace
-
-std::string Quoted(std::string_view text) {
-  constexpr std::size_t kShown = 40;
-  std::string out = "'";
-  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
-  }
-  if (text.size() > kShown) out += "...";
-  out += '\'';
-  return out;
-}
 
 std::uint32_t ParseNumber(std::string_view what, std::string_view text) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
@@ -182,26 +167,6 @@ Format ParseFormat(std::string_view text, bool csvAllowed) {
   if (text == "csv" && csvAllowed) return Format::Csv;
   throw UsageError("--format: unknown format " + Quoted(text) +
                    (csvAllowed ? " (text, csv or json)" : " (text or json)"));
-}
-
-std::string WithCommas(std::uint64_t v) {
-  std::string digits = std::to_string(v);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
-  return digits;
-}
-
-std::string WithFacts(std::string_view help) {
-  const std::pair<std::string_view, std::string> facts[] = {
-      {"@LAST_LOTTERY@", std::to_string(BuildCatalogue().size() - 1)},
-      {"@MAX_UNIQUE@", WithCommas(kMaxUniqueTickets)},
-      {"@TIERS_MAX_PICKS@", std::to_string(kTiersMaxPicks)},
-      {"@GENERATORS@", std::string(kGeneratorKeywordList)},
-  };
-  std::string text(help);
-  for (const auto& [name, value] : facts) {
-    for (std::size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), value);
-  }
-  return text;
 }
 
 BonusShape ParseBonus(std::string_view text) {

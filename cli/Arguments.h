@@ -67,15 +67,6 @@ enum class Format { Text, Csv, Json };
 // The --format value; csv only where `csvAllowed`. Throws UsageError.
 Format ParseFormat(std::string_view text, bool csvAllowed);
 
-// A help text with its facts filled in where it names them: @LAST_LOTTERY@
-// (the last lottery position), @MAX_UNIQUE@ (the most tickets draw --unique
-// takes), @TIERS_MAX_PICKS@ (the largest K of odds --tiers) and @GENERATORS@
-// (the generators' keywords).
-std::string WithFacts(std::string_view help);
-
-// v with commas between groups of three digits: 1,000,000.
-std::string WithCommas(std::uint64_t v);
-
 // The second pool of a two-pool lottery, --bonus B/M: B distinct bonus
 // numbers from 1..M on every ticket, 1 <= B <= M. Throws UsageError.
 struct BonusShape {
@@ -83,9 +74,5 @@ struct BonusShape {
   std::uint32_t pool;
 };
 BonusShape ParseBonus(std::string_view text);
-
-// The user's text made safe for a one-line message: control characters
-// replaced, long texts shortened.
-std::string Quoted(std::string_view text);
 
 }  // namespace numbrado::cli

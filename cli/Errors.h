@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace numbrado::cli {
 
@@ -23,6 +24,20 @@ struct RunError : std::runtime_error {
 // The reader of our output has gone away: not an error to report. main ends
 // the run the way a closed pipe ends a Unix tool.
 struct PipeClosed {};
+
+// The user's text made safe for a one-line message: control characters
+// replaced, long texts shortened.
+inline std::string Quoted(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  std::string out = "'";
+  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+  }
+  if (text.size() > kShown) out += "...";
+  out += '\'';
+  return out;
+}
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitRunError = 1;

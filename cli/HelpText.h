@@ -39,4 +39,10 @@ inline constexpr std::string_view kNarrowHelp = "  -h, --help           display 
 // WithFacts).
 std::string Join(std::initializer_list<std::string_view> pieces);
 
+// A help text with its facts filled in where it names them: @LAST_LOTTERY@
+// (the last lottery position), @MAX_UNIQUE@ (the most tickets draw --unique
+// takes), @TIERS_MAX_PICKS@ (the largest K of odds --tiers) and @GENERATORS@
+// (the generators' keywords).
+std::string WithFacts(std::string_view help);
+
 }  // namespace numbrado::cli::help

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Arguments.h"
 #include "Errors.h"
 #include "Platform.h"
 

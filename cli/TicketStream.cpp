@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "Odds.h"
 #include "SeenTickets.h"
 #include "TicketBatch.h"
 
@@ -146,7 +147,7 @@ class BonusPart {
 
 std::string WhyUniqueBatchRefused(const TicketSpec& spec) {
   if (spec.tickets > kMaxUniqueTickets) {
-    return "--unique draws at most " + WithCommas(kMaxUniqueTickets) + " tickets, not " + std::to_string(spec.tickets);
+    return "--unique draws at most " + GroupDigits(kMaxUniqueTickets) + " tickets, not " + std::to_string(spec.tickets);
   }
   const bool bonus = spec.bonusPicks > 0;
   if (bonus && std::uint64_t{spec.pool} + spec.bonusPool > 4294967295u) {

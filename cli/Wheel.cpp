@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Arguments.h"
+#include "Odds.h"
 
 namespace numbrado::cli {
 namespace {
@@ -332,8 +333,8 @@ std::string WhyWheelRefused(const WheelRequest& r) {
   if (sets > kMaxDrawSets || C(r.numbers, r.picks) > kMaxCandidates ||
       C(r.numbers, r.picks) > kMaxGreedyWork / SetsPerTicket(r) || MoveWork(r) > kMaxMoveWork ||
       sets > kMaxCheckWork / GuessedTickets(r)) {
-    return tooLarge + " (" + WithCommas(sets) + " sets of " + std::to_string(r.ifDrawn) + " numbers to cover, " +
-           WithCommas(C(r.numbers, r.picks)) + " tickets to weigh)";
+    return tooLarge + " (" + GroupDigits(sets) + " sets of " + std::to_string(r.ifDrawn) + " numbers to cover, " +
+           GroupDigits(C(r.numbers, r.picks)) + " tickets to weigh)";
   }
   return {};
 }
