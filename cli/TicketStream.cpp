@@ -190,75 +190,88 @@ std::string WhyUniqueBatchRefused(const TicketSpec& spec) {
 
 namespace {
 
-void Stream(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle& style,
-            const TicketStyle* bonusStyle, Output& out, Progress& progress) {
-  TicketWriter writer(out, style);
-  BonusPart bonus(spec, out, bonusStyle);
-  const auto tickets = static_cast<double>(spec.tickets);
-  // The clock is read about every 16384 draws.
-  const std::uint32_t perTicket = std::min(spec.picks, 16384u) + (bonus.On() ? std::min(spec.bonusPicks, 16384u) : 0);
-  const std::uint32_t stride = std::max<std::uint32_t>(1, 16384 / (perTicket + 1));
-  std::uint32_t untilUpdate = stride;
-  auto ticketDone = [&](std::uint32_t i) {
-    if (--untilUpdate == 0) {
-      untilUpdate = stride;
-      progress.Update((i + 1.0) / tickets, std::uint64_t{i} + 1);
-    }
-  };
+// Moves the bar between tickets, about every 16384 draws.
+class TicketTally {
+ public:
+  TicketTally(const TicketSpec& spec, bool bonus, Progress& progress)
+      : progress_(progress), tickets_(static_cast<double>(spec.tickets)) {
+    const std::uint32_t perTicket =
+        std::min(spec.picks, 16384u) + (bonus ? std::min(spec.bonusPicks, 16384u) : 0);
+    stride_ = std::max<std::uint32_t>(1, 16384 / (perTicket + 1));
+    untilUpdate_ = stride_;
+  }
 
-  // Small pools: the engine's set of bits, written from ready-made cells.
-  SeenTickets seen(spec.unique, spec.picks + spec.bonusPicks, spec.pool + spec.bonusPool, spec.tickets);
-  const std::function<void(std::size_t)> noPieces = [](std::size_t) {};
+  void Done(std::uint32_t i) {
+    if (--untilUpdate_ == 0) {
+      untilUpdate_ = stride_;
+      progress_.Update((i + 1.0) / tickets_, std::uint64_t{i} + 1);
+    }
+  }
+
+ private:
+  Progress& progress_;
+  double tickets_;
+  std::uint32_t stride_;
+  std::uint32_t untilUpdate_;
+};
+
+const std::function<void(std::size_t)> kNoPieces = [](std::size_t) {};
+
+// Small pools, unique, no bonus: each ticket's place in the seen set is asked
+// for as soon as it is drawn, and the ticket before it written meanwhile, so
+// the wait for the memory overlaps the writing. The tickets and their order
+// are those of StreamSmallPool.
+void StreamSmallPoolUnique(GeneratorSet& generators, const TicketSpec& spec, TicketWriter& writer,
+                           SeenTickets& seen, TicketTally& tally) {
   std::uint64_t previous = 0;
-  if (spec.pool <= kSmallPool && spec.unique && !bonus.On()) {
-    // Each ticket's place in the seen set is asked for as soon as it is
-    // drawn, and the ticket before it written meanwhile: the wait for the
-    // memory overlaps the writing. The tickets and their order are those of
-    // the plain loop below.
-    for (std::uint32_t i = 0; i < spec.tickets; ++i) {
-      std::uint64_t set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
-      std::uint64_t rank = seen.RankOfSet(set);
-      seen.Prefetch(rank);
-      if (i > 0) {
-        writer.WriteSet(previous, i == 1);
-        ticketDone(i - 1);
-      }
-      while (!seen.AddRank(rank)) {
-        set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
-        rank = seen.RankOfSet(set);
-      }
-      previous = set;
+  for (std::uint32_t i = 0; i < spec.tickets; ++i) {
+    std::uint64_t set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+    std::uint64_t rank = seen.RankOfSet(set);
+    seen.Prefetch(rank);
+    if (i > 0) {
+      writer.WriteSet(previous, i == 1);
+      tally.Done(i - 1);
     }
-    if (spec.tickets > 0) {
-      writer.WriteSet(previous, spec.tickets == 1);
-      ticketDone(spec.tickets - 1);
+    while (!seen.AddRank(rank)) {
+      set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+      rank = seen.RankOfSet(set);
     }
-    return;
+    previous = set;
   }
-  if (spec.pool <= kSmallPool) {
-    for (std::uint32_t i = 0; i < spec.tickets; ++i) {
-      std::uint64_t set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
-      if (bonus.On()) {
-        bonus.Draw(generators, nullptr);
-        while (!bonus.AddTo(seen, set)) {
-          set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
-          bonus.Draw(generators, nullptr);
-        }
-        writer.WriteSet(set, i == 0);
-        bonus.Write(noPieces);
-      } else {
-        while (!seen.AddSet(set)) set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
-        writer.WriteSet(set, i == 0);
-      }
-      ticketDone(i);
-    }
-    return;
+  if (spec.tickets > 0) {
+    writer.WriteSet(previous, spec.tickets == 1);
+    tally.Done(spec.tickets - 1);
   }
+}
 
-  // A huge ticket takes seconds: the bar moves inside it too, by its draws
-  // (counted against their expected number) and then by its numbers written.
-  // Smaller tickets, and every ticket when no bar shows, are drawn without
-  // a hook: it would cost them time.
+// Small pools: the engine's set of bits, written from ready-made cells.
+void StreamSmallPool(GeneratorSet& generators, const TicketSpec& spec, TicketWriter& writer,
+                     BonusPart& bonus, SeenTickets& seen, TicketTally& tally) {
+  for (std::uint32_t i = 0; i < spec.tickets; ++i) {
+    std::uint64_t set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+    if (bonus.On()) {
+      bonus.Draw(generators, nullptr);
+      while (!bonus.AddTo(seen, set)) {
+        set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+        bonus.Draw(generators, nullptr);
+      }
+      writer.WriteSet(set, i == 0);
+      bonus.Write(kNoPieces);
+    } else {
+      while (!seen.AddSet(set)) set = DrawSmallPoolTicket(generators, spec.picks, spec.pool, spec.kind);
+      writer.WriteSet(set, i == 0);
+    }
+    tally.Done(i);
+  }
+}
+
+// Larger pools. A huge ticket takes seconds: the bar moves inside it too, by
+// its draws (counted against their expected number) and then by its numbers
+// written. Smaller tickets, and every ticket when no bar shows, are drawn
+// without a hook: it would cost them time.
+void StreamLargePool(GeneratorSet& generators, const TicketSpec& spec, TicketWriter& writer,
+                     BonusPart& bonus, SeenTickets& seen, TicketTally& tally, Progress& progress) {
+  const auto tickets = static_cast<double>(spec.tickets);
   const bool huge = spec.picks >= kHugeTicket && progress.Enabled();
   const double draws = huge ? ExpectedDrawsPerTicket(spec.picks, ReachableNumbers(spec.kind, spec.pool)) : 1;
   const double writes = kWriteCost * spec.picks;
@@ -289,15 +302,29 @@ void Stream(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle&
         bonus.Draw(generators, nullptr);
       } while (!bonus.AddTo(seen, drawer.Numbers()));
       writer.Write(drawer.Numbers(), ticket == 0, written);
-      bonus.Write(noPieces);
+      bonus.Write(kNoPieces);
     } else {
       do {
         drawer.Draw(generators, huge ? &hook : nullptr);
       } while (!seen.AddNumbers(drawer.Numbers()));
       writer.Write(drawer.Numbers(), ticket == 0, written);
     }
-    ticketDone(ticket);
+    tally.Done(ticket);
   }
+}
+
+void Stream(GeneratorSet& generators, const TicketSpec& spec, const TicketStyle& style,
+            const TicketStyle* bonusStyle, Output& out, Progress& progress) {
+  TicketWriter writer(out, style);
+  BonusPart bonus(spec, out, bonusStyle);
+  TicketTally tally(spec, bonus.On(), progress);
+  SeenTickets seen(spec.unique, spec.picks + spec.bonusPicks, spec.pool + spec.bonusPool, spec.tickets);
+  if (spec.pool > kSmallPool)
+    StreamLargePool(generators, spec, writer, bonus, seen, tally, progress);
+  else if (spec.unique && !bonus.On())
+    StreamSmallPoolUnique(generators, spec, writer, seen, tally);
+  else
+    StreamSmallPool(generators, spec, writer, bonus, seen, tally);
 }
 
 }  // namespace
