@@ -13,8 +13,6 @@ namespace numbrado::qt {
 
 namespace {
 
-int Clamped(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); }
-
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String(OutputArea::staticMetaObject.className())) {
     if (auto* area = qobject_cast<OutputArea*>(object)) return new OutputAreaAccessible(area);
@@ -66,13 +64,13 @@ void ByteTextInterface::setSelection(int selectionIndex, int startOffset, int en
 
 QString ByteTextInterface::text(int startOffset, int endOffset) const {
   const std::string& bytes = Bytes();
-  const int size = Clamped(bytes.size());
+  const int size = QtOffset(bytes.size());
   if (endOffset < 0 || endOffset > size) endOffset = size;  // -1: to the end
   startOffset = std::clamp(startOffset, 0, endOffset);
   return QString::fromLatin1(bytes.data() + startOffset, endOffset - startOffset);
 }
 
-int ByteTextInterface::characterCount() const { return Clamped(Bytes().size()); }
+int ByteTextInterface::characterCount() const { return QtOffset(Bytes().size()); }
 
 QString ByteTextInterface::attributes(int, int* startOffset, int* endOffset) const {
   // One plain run: no attributes anywhere.
@@ -173,13 +171,13 @@ std::pair<int, int> OutputAreaAccessible::LineAround(int offset) const {
   const auto pos = static_cast<WrappedText::Offset>(offset);
   const WrappedText::Offset row = layout.RowStartOf(pos);
   const auto next = layout.NextRow(row);
-  return {Clamped(row), Clamped(next ? *next : layout.Size())};
+  return {QtOffset(row), QtOffset(next ? *next : layout.Size())};
 }
 
 std::pair<int, int> OutputAreaAccessible::Selected() const {
   const OutputArea* area = Area();
-  return {Clamped(std::min(area->Anchor(), area->Caret())),
-          Clamped(std::max(area->Anchor(), area->Caret()))};
+  return {QtOffset(std::min(area->Anchor(), area->Caret())),
+          QtOffset(std::max(area->Anchor(), area->Caret()))};
 }
 
 void OutputAreaAccessible::Select(int start, int end) {
@@ -187,7 +185,7 @@ void OutputAreaAccessible::Select(int start, int end) {
                        static_cast<WrappedText::Offset>(std::max(0, end)));
 }
 
-int OutputAreaAccessible::cursorPosition() const { return Clamped(Area()->Caret()); }
+int OutputAreaAccessible::cursorPosition() const { return QtOffset(Area()->Caret()); }
 
 void OutputAreaAccessible::setCursorPosition(int position) {
   Select(position, position);
@@ -230,8 +228,8 @@ int OutputAreaAccessible::offsetAtPoint(const QPoint& point) const {
   if (atRowEnd) row = layout.PreviousRow(row).value_or(row);
   const std::int64_t x =
       static_cast<std::int64_t>(local.x() - area->TextRect().left()) * OutputArea::kUnitsPerPixel;
-  if (pos > row && layout.XOf(row, pos) > x) return Clamped(pos - 1);
-  return Clamped(pos);
+  if (pos > row && layout.XOf(row, pos) > x) return QtOffset(pos - 1);
+  return QtOffset(pos);
 }
 
 void OutputAreaAccessible::scrollToSubstring(int startIndex, int) {

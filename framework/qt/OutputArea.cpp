@@ -31,8 +31,6 @@ constexpr int kMarginY = 3;
 // How often a drag held beyond an edge scrolls a row, as Qt's item views do.
 constexpr int kAutoScrollMs = 50;
 
-int Clamped(std::size_t offset) { return static_cast<int>(std::min<std::size_t>(offset, INT_MAX)); }
-
 }  // namespace
 
 OutputArea::OutputArea(QWidget* parent) : QFrame(parent) {
@@ -88,13 +86,13 @@ void OutputArea::Changed(Offset oldAnchor, Offset oldCaret) {
   const bool selectionMoved = std::min(anchor_, caret_) != std::min(oldAnchor, oldCaret) ||
                               std::max(anchor_, caret_) != std::max(oldAnchor, oldCaret);
   if (caret_ != oldCaret) {
-    QAccessibleTextCursorEvent moved(this, Clamped(caret_));
+    QAccessibleTextCursorEvent moved(this, QtOffset(caret_));
     QAccessible::updateAccessibility(&moved);
   }
   if (selectionMoved) {
-    QAccessibleTextSelectionEvent selected(this, Clamped(std::min(anchor_, caret_)),
-                                           Clamped(std::max(anchor_, caret_)));
-    selected.setCursorPosition(Clamped(caret_));
+    QAccessibleTextSelectionEvent selected(this, QtOffset(std::min(anchor_, caret_)),
+                                           QtOffset(std::max(anchor_, caret_)));
+    selected.setCursorPosition(QtOffset(caret_));
     QAccessible::updateAccessibility(&selected);
   }
   // A drag's selection is taken when the button goes up.

@@ -12,6 +12,8 @@
 #include <QBasicTimer>
 #include <QFont>
 #include <QFrame>
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,9 @@ class QMenu;
 class QPainter;
 
 namespace numbrado::qt {
+
+// A text offset as Qt takes it: an int, which a batch's offsets can pass.
+inline int QtOffset(std::size_t offset) { return static_cast<int>(std::min<std::size_t>(offset, INT_MAX)); }
 
 class OutputArea : public QFrame {
   Q_OBJECT
