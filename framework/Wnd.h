@@ -20,6 +20,14 @@ namespace numbrado {
 class BatchText;
 }
 
+// number * numerator / denominator, rounded to nearest with halves away from
+// zero, as Windows' MulDiv: how dialog units and 96-DPI distances scale.
+inline int AfxMulDiv(int number, int numerator, int denominator) {
+  const long long product = static_cast<long long>(number) * numerator;
+  const long long half = denominator / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+}
+
 // Outer or client rectangle in pixels; right and bottom lie just outside.
 struct CRect {
   int left = 0;

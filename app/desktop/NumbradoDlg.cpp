@@ -23,14 +23,6 @@ constexpr int kOutputTop = 141;
 constexpr int kOutputRightGap = 11;
 constexpr int kOutputBottomGap = 11;
 
-// `pixels` at 96 DPI, at `dpi`: rounded to nearest, halves away from zero,
-// as the platform's MulDiv rounds (the dialog units scale the same way).
-int Scaled(int pixels, int dpi) {
-  const long long product = static_cast<long long>(pixels) * dpi;
-  const long long half = kBaseDpi / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / kBaseDpi : (product - half) / kBaseDpi);
-}
-
 // The picker's fields in the dialog, read by the program's one field reader.
 // Each read goes through the exchange, so a refusal focuses its own field.
 class DialogFields final : public numbrado::PickerFieldSource {
@@ -130,9 +122,9 @@ void CPickerDialog::MakeListTall(CComboBox& list) {
   list.GetWindowRect(&rect);
   ScreenToClient(&rect);
   const int dpi = GetDpiForWindow();
-  rect.bottom += Scaled(kListExtraHeight, dpi);
+  rect.bottom += AfxMulDiv(kListExtraHeight, dpi, kBaseDpi);
   list.MoveWindow(rect, true);
-  list.SetDroppedWidth(Scaled(kListDroppedWidth, dpi));
+  list.SetDroppedWidth(AfxMulDiv(kListDroppedWidth, dpi, kBaseDpi));
 }
 
 void CPickerDialog::OnOK() {
@@ -194,10 +186,10 @@ void CPickerDialog::OnSize(int cx, int cy) {
   CRect client;
   GetClientRect(&client);
   const int dpi = GetDpiForWindow();
-  const int left = Scaled(kOutputLeft, dpi);
-  const int top = Scaled(kOutputTop, dpi);
-  output.MoveWindow(left, top, client.right - left - Scaled(kOutputRightGap, dpi),
-                    client.bottom - top - Scaled(kOutputBottomGap, dpi), true);
+  const int left = AfxMulDiv(kOutputLeft, dpi, kBaseDpi);
+  const int top = AfxMulDiv(kOutputTop, dpi, kBaseDpi);
+  output.MoveWindow(left, top, client.right - left - AfxMulDiv(kOutputRightGap, dpi, kBaseDpi),
+                    client.bottom - top - AfxMulDiv(kOutputBottomGap, dpi, kBaseDpi), true);
 }
 
 // The view's exchanges work on the controller's values in place.

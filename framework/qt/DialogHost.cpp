@@ -27,13 +27,6 @@ namespace st = numbrado::res::style;
 using numbrado::res::ControlKind;
 using numbrado::res::ControlTemplate;
 
-// MulDiv(units, num, den): rounded to nearest, halves away from zero.
-int MulDiv(int units, int num, int den) {
-  const long long product = static_cast<long long>(units) * num;
-  const long long half = den / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / den : (product - half) / den);
-}
-
 QRect UnitsToPixels(int x, int y, int cx, int cy) {
   const int left = DialogUnitsToPixelsX(x);
   const int top = DialogUnitsToPixelsY(y);
@@ -97,8 +90,8 @@ constexpr unsigned kScRestore = 0xF120;
 
 }  // namespace
 
-int DialogUnitsToPixelsX(int units) { return MulDiv(units, 6, 4); }
-int DialogUnitsToPixelsY(int units) { return MulDiv(units, 13, 8); }
+int DialogUnitsToPixelsX(int units) { return AfxMulDiv(units, 6, 4); }
+int DialogUnitsToPixelsY(int units) { return AfxMulDiv(units, 13, 8); }
 
 }  // namespace numbrado::qt
 
