@@ -49,9 +49,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The picker is the visible "Sortilex" window with an output area: a message
+// box of the program bears the same caption.
 HWND FindPicker() {
-  HWND hwnd = FindWindowA(nullptr, "Sortilex");
-  return hwnd && IsWindowVisible(hwnd) ? hwnd : nullptr;
+  for (HWND hwnd = nullptr; (hwnd = FindWindowExA(nullptr, hwnd, nullptr, "Sortilex"));) {
+    if (IsWindowVisible(hwnd) && GetDlgItem(hwnd, 1001)) return hwnd;
+  }
+  return nullptr;
+}
+
+// What stands in the picker's place, for a failing probe to say.
+void SayOtherSortilexWindows() {
+  for (HWND hwnd = nullptr; (hwnd = FindWindowExA(nullptr, hwnd, nullptr, "Sortilex"));) {
+    char cls[64] = {};
+    GetClassNameA(hwnd, cls, sizeof cls);
+    HWND text = GetDlgItem(hwnd, 0xFFFF);
+    char said[201] = {};
+    if (text) GetWindowTextA(text, said, sizeof said);
+    std::printf("window %p class %s visible %d says '%s'\n", static_cast<void*>(hwnd), cls,
+                IsWindowVisible(hwnd) ? 1 : 0, said);
+  }
 }
 
 HWND WaitForPicker(int timeoutMs) {
@@ -143,7 +160,8 @@ int main(int argc, char** argv) {
   }
   HWND picker = WaitForPicker(10000);
   if (!picker) {
-    std::fputs("win_probe: no Sortilex window\n", stderr);
+    std::puts("win_probe: no Sortilex window with an output area");
+    SayOtherSortilexWindows();
     return 1;
   }
   if (command == "rect" || command == "text") {
