@@ -27,9 +27,9 @@ constexpr std::uint64_t kMaxProofWork = 400'000'000;       // words of ticket bi
 constexpr std::uint64_t kMaxSearchSets = 400'000;          // the M-sets a search keeps counts for
 constexpr std::uint64_t kMaxGreedyWork = 400'000'000;      // candidates x sets each covers
 constexpr std::uint64_t kPartGreedyWork = 60'000'000;      // the same for a part of a wheel
-constexpr std::uint64_t kSharedGreedyWork = 20'000'000;  // the same, shared over the cores from here on
-constexpr std::uint64_t kCheapGreedyWork = 2'000'000;
-constexpr std::uint64_t kPartsGreedyWork = 100'000'000;  // all the parts' covers together      // the same where it only ranks the ways
+constexpr std::uint64_t kSharedGreedyWork = 20'000'000;    // the same, shared over the cores from here on
+constexpr std::uint64_t kCheapGreedyWork = 2'000'000;      // the same where it only ranks the ways
+constexpr std::uint64_t kPartsGreedyWork = 100'000'000;    // all the parts' covers together
 constexpr std::uint64_t kMaxMoveWork = 50'000;             // sets one search move touches
 // The search: a fixed set of seeded runs, each of a fixed effort in sets
 // touched, in rounds of annealing that each cool from warm to cold. A
@@ -298,46 +298,102 @@ class Greedy {
     std::uint64_t from = 0, to = 0;         // its ranks
     std::uint32_t level = 0;                // the best gain in it
     std::uint64_t cursor = 0;               // where that gain was found
+    std::uint32_t passed = 0;               // the highest gain passed over since the level was set
+    // term[s][j]: what the j-th number outside a set adds to a ticket's
+    // rank as the (s+1)-th lowest of those from outside.
+    std::array<std::array<std::uint64_t, 64>, 64> term{};
   };
 
   // Each ticket of the range that covers `set` loses it from its gain: the
   // tickets that meet the set in T or more, their numbers below highTop.
-  void Lower(const Range& range, std::uint64_t set) {
+  //
+  // A ticket's rank is the sum of C(x, i) over its numbers x, the i-th
+  // lowest. With the part `in` it shares with the set fixed, the rest of the
+  // ticket are R numbers from outside it, and the rank falls apart into one
+  // term for each of them: the s-th lowest of them, y, adds C(y, s + the
+  // numbers of `in` below y), and lifts each number of `in` above it by one
+  // place. So each rank is a sum of R looked-up terms, the inner one
+  // changing fastest.
+  void Lower(Range& range, std::uint64_t set) {
     if (range.from >= range.to) return;
+    const Binomials& c = kChooseByRow;
     const std::uint64_t below = All(range.highTop);
-    const std::uint64_t outside = All(r_.numbers) & below & ~set;
-    const std::uint64_t floor = range.lowTop == 0 ? 0 : std::uint64_t{1} << (range.lowTop - 1) << 1;
-    Gain* gain = gain_.data();
-    // The gains lie far apart in memory: each is fetched some tickets
-    // before it is lowered, so that the fetches overlap.
-    constexpr std::size_t kAhead = 16;
-    std::array<std::uint64_t, kAhead> pending{};
-    std::size_t next = 0, held = 0;
+    std::array<std::uint8_t, 64> outside{};
+    const std::uint32_t n = Members(All(r_.numbers) & below & ~set, outside);
     for (std::uint32_t t = r_.guarantee; t <= std::min(r_.picks, r_.ifDrawn); ++t) {
+      const std::uint32_t rest = r_.picks - t;
+      if (rest > n) continue;
       ForEachSubset(set & below, t, [&](std::uint64_t in) {
-        ForEachSubsetColex(outside, r_.picks - t, [&](std::uint64_t out) {
-          const std::uint64_t ticket = in | out;
-          if (ticket < floor) return;
-          const std::uint64_t rank = Rank(ticket);
-          __builtin_prefetch(gain + rank, 1);
-          if (held == kAhead) {
-            --gain[pending[next]];
-          } else {
-            ++held;
+        std::array<std::uint8_t, 64> inside;  // NOLINT: only the first t are read, each written first
+        Members(in, inside);
+        std::uint64_t base = 0;
+        for (std::uint32_t i = 0; i < t; ++i) base += c[i + 1][inside[i]];
+        // Unsigned sums wrap back to the true rank.
+        for (std::uint32_t s = 1; s <= rest; ++s) {
+          std::array<std::uint64_t, 65> lift;  // NOLINT: by the numbers of `in` past the first b
+          lift[t] = 0;
+          for (std::uint32_t b = t; b-- > 0;) {
+            lift[b] = lift[b + 1] + c[b + 1 + s][inside[b]] - c[b + s][inside[b]];
           }
-          pending[next] = rank;
-          next = (next + 1) % kAhead;
-        });
+          std::uint32_t b = 0;
+          for (std::uint32_t j = 0; j < n; ++j) {
+            while (b < t && inside[b] < outside[j]) ++b;
+            range.term[s - 1][j] = c[s + b][outside[j]] + lift[b];
+          }
+        }
+        LowerEach(range, rest, n, base);
       });
     }
-    for (std::size_t i = 0; i < held; ++i) --gain[pending[i]];
   }
 
+  // Lowers the gain of every ticket made of the fixed part (its rank terms
+  // summed in `partial`) and `level` more numbers from outside below `limit`.
+  void LowerEach(const Range& range, std::uint32_t level, std::uint32_t limit, std::uint64_t partial) {
+    Gain* gain = gain_.data();
+    if (level == 0) {
+      if (partial >= range.from) --gain[partial];
+      return;
+    }
+    const std::uint64_t* term = range.term[level - 1].data();
+    if (level == 1) {
+      if (range.from == 0) {
+        for (std::uint32_t j = 0; j < limit; ++j) --gain[partial + term[j]];
+      } else {
+        for (std::uint32_t j = 0; j < limit; ++j) {
+          const std::uint64_t rank = partial + term[j];
+          if (rank >= range.from) --gain[rank];
+        }
+      }
+      return;
+    }
+    for (std::uint32_t j = level - 1; j < limit; ++j) LowerEach(range, level - 1, j, partial + term[j]);
+  }
+
+  // The first ticket of the range at its best gain. `level` is never below
+  // any gain of the range; when a sweep finds none at it, the highest gain
+  // the sweep passed (gains only fall since) is the next level to look for,
+  // so empty levels are skipped. The sweep reads the gains a block at a time.
   void FindBest(Range& range) const {
+    constexpr std::uint64_t kBlock = 32;
+    const Gain* gain = gain_.data();
     while (range.level > 0) {
-      while (range.cursor < range.to && gain_[range.cursor] != range.level) ++range.cursor;
-      if (range.cursor < range.to) return;
-      --range.level;
+      const Gain level = static_cast<Gain>(range.level);
+      Gain passed = static_cast<Gain>(range.passed);
+      std::uint64_t at = range.cursor;
+      for (; at + kBlock <= range.to; at += kBlock) {
+        Gain most = 0;
+        for (std::uint64_t i = 0; i < kBlock; ++i) most = std::max(most, gain[at + i]);
+        if (most == level) break;
+        passed = std::max(passed, most);
+      }
+      for (; at < range.to && gain[at] != level; ++at) passed = std::max(passed, gain[at]);
+      if (at < range.to) {
+        range.cursor = at;
+        range.passed = passed;
+        return;
+      }
+      range.level = passed;
+      range.passed = 0;
       range.cursor = range.from;
     }
   }
