@@ -110,10 +110,10 @@ std::uint32_t Members(std::uint64_t set, std::array<std::uint8_t, 64>& at) {
 // Calls f(subset) for every subset of `set` with `size` members.
 template <typename F>
 void ForEachSubset(std::uint64_t set, std::uint32_t size, F&& f) {
-  std::array<std::uint8_t, 64> at{};
+  std::array<std::uint8_t, 64> at;  // NOLINT: the first n are written by Members
   const std::uint32_t n = Members(set, at);
   if (size > n) return;
-  std::array<std::uint32_t, 65> pick{};
+  std::array<std::uint32_t, 65> pick;  // NOLINT: the first size + 1 are written below
   for (std::uint32_t i = 0; i < size; ++i) pick[i] = i;
   while (true) {
     std::uint64_t subset = 0;
@@ -131,10 +131,10 @@ void ForEachSubset(std::uint64_t set, std::uint32_t size, F&& f) {
 // first, so the ranks of the sets made from them climb, mostly by little.
 template <typename F>
 void ForEachSubsetColex(std::uint64_t set, std::uint32_t size, F&& f) {
-  std::array<std::uint8_t, 64> at{};
+  std::array<std::uint8_t, 64> at;  // NOLINT: the first n are written by Members
   const std::uint32_t n = Members(set, at);
   if (size > n) return;
-  std::array<std::uint32_t, 65> pick{};
+  std::array<std::uint32_t, 65> pick;  // NOLINT: the first size + 1 are written below
   for (std::uint32_t i = 0; i < size; ++i) pick[i] = i;
   pick[size] = n;
   while (true) {
