@@ -726,6 +726,38 @@ class Planner {
     return recipes;
   }
 
+  // The recipes worth a search, best first: each made with designs only
+  // (handed to `made`), the best few of them, and before them the largest
+  // two with a Steiner system beside what is left, however large what is
+  // left looks before its search. Only the parts of a wheel are searched,
+  // not the parts of parts.
+  template <typename Made>
+  std::vector<Recipe> Searched(const WheelRequest& r, const std::vector<Recipe>& recipes, Made&& made) {
+    std::vector<std::pair<std::uint64_t, std::size_t>> ranked;
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+      Tickets tickets = this->Made(r, recipes[i], false);
+      ranked.emplace_back(tickets.size(), i);
+      made(std::move(tickets));
+    }
+    std::sort(ranked.begin(), ranked.end());
+    ranked.resize(std::min<std::size_t>(ranked.size(), kRecipesSearched));
+    for (std::size_t i = recipes.size(), added = 0; i-- > 0 && added < 2;) {
+      const Recipe& recipe = recipes[i];
+      if (recipe.kind != 2 || recipe.ma != r.guarantee || recipe.size <= r.picks) continue;
+      const bool steiner = std::any_of(SteinerSystems().begin(), SteinerSystems().end(), [&](const SteinerSystem& s) {
+        return s.t == r.guarantee && s.k == r.picks && s.v == recipe.size;
+      });
+      const bool listed = std::any_of(ranked.begin(), ranked.end(), [&](const auto& e) { return e.second == i; });
+      if (steiner && !listed) {
+        ranked.insert(ranked.begin(), {0, i});
+        ++added;
+      }
+    }
+    std::vector<Recipe> searched;
+    for (const auto& [size, i] : ranked) searched.push_back(recipes[i]);
+    return searched;
+  }
+
   Tickets Find(const WheelRequest& r, bool top, bool search) {
     const std::uint32_t v = r.numbers, k = r.picks, t = r.guarantee, m = r.ifDrawn;
     if (m > v) return {};  // no draw to meet
@@ -775,35 +807,30 @@ class Planner {
     if (done && !top) return best;
     // The smaller wheels, designs only; the best few of them again with
     // searches.
-    std::vector<std::pair<std::uint64_t, std::size_t>> ranked;
     const std::vector<Recipe> recipes = done ? std::vector<Recipe>{} : Recipes(r);
-    for (std::size_t i = 0; i < recipes.size(); ++i) {
-      Tickets tickets = Made(r, recipes[i], false);
-      ranked.emplace_back(tickets.size(), i);
-      consider(std::move(tickets));
+    for (const Recipe& recipe : Searched(r, recipes, [&](Tickets tickets) { consider(std::move(tickets)); })) {
+      if (search && top && best.size() > floor) consider(Made(r, recipe, true));
     }
-    std::sort(ranked.begin(), ranked.end());
-    ranked.resize(std::min<std::size_t>(ranked.size(), kRecipesSearched));
-    // And first, a Steiner system beside what is left, however large what
-    // is left looks before its search: the largest two of them.
-    for (std::size_t i = recipes.size(), added = 0; i-- > 0 && added < 2;) {
-      const Recipe& recipe = recipes[i];
-      if (recipe.kind != 2 || recipe.ma != t || recipe.size <= k) continue;
-      const bool steiner = std::any_of(SteinerSystems().begin(), SteinerSystems().end(), [&](const SteinerSystem& s) {
-        return s.t == t && s.k == k && s.v == recipe.size;
-      });
-      const bool listed = std::any_of(ranked.begin(), ranked.end(), [&](const auto& e) { return e.second == i; });
-      if (steiner && !listed) {
-        ranked.insert(ranked.begin(), {0, i});
-        ++added;
+    // The same for one number more, cut down: a part's search may find for
+    // v + 1 what it missed for v, and a wheel is never larger for fewer
+    // numbers than the ways of one number more give. On a budget of its own.
+    if (search && top && best.size() > floor && v < kWheelMaxNumbers) {
+      const WheelRequest up{v + 1, k, t, m};
+      if (WhyWheelRefused(up).empty()) {
+        const std::uint64_t ownBudget = partsWork_;
+        partsWork_ = kPartsWork;
+        for (const Recipe& recipe : Searched(up, Recipes(up), [](Tickets) {})) {
+          Tickets tickets;
+          for (std::uint64_t ticket : Made(up, recipe, true)) {
+            if (std::popcount(ticket & All(v)) >= static_cast<int>(t)) tickets.push_back(ticket & All(v));
+          }
+          consider(std::move(tickets));
+        }
+        partsWork_ = ownBudget;
       }
     }
     const std::uint64_t sets = C(v, m);
     const bool searchable = sets <= kMaxSearchSets && MoveWork(r) <= kMaxMoveWork;
-    // Only the parts of this wheel are searched, not the parts of parts.
-    for (const auto& [size, i] : ranked) {
-      if (search && top && best.size() > floor) consider(Made(r, recipes[i], true));
-    }
     const std::uint64_t greedyWork = C(v, k) * SetsPerTicket(r);
     if (!search && best.size() > floor && greedyWork <= kCheapGreedyWork && Spend(greedyWork)) {
       std::vector<std::uint32_t> count(sets, 0);
