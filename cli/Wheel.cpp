@@ -110,10 +110,10 @@ std::uint32_t Members(std::uint64_t set, std::array<std::uint8_t, 64>& at) {
 // Calls f(subset) for every subset of `set` with `size` members.
 template <typename F>
 void ForEachSubset(std::uint64_t set, std::uint32_t size, F&& f) {
-  std::array<std::uint8_t, 64> at;  // NOLINT: the first n are written by Members
+  std::array<std::uint8_t, 64> at;  // the first n are written by Members
   const std::uint32_t n = Members(set, at);
   if (size > n) return;
-  std::array<std::uint32_t, 65> pick;  // NOLINT: the first size + 1 are written below
+  std::array<std::uint32_t, 65> pick;  // the first size + 1 are written below
   for (std::uint32_t i = 0; i < size; ++i) pick[i] = i;
   while (true) {
     std::uint64_t subset = 0;
@@ -131,10 +131,10 @@ void ForEachSubset(std::uint64_t set, std::uint32_t size, F&& f) {
 // first, so the ranks of the sets made from them climb, mostly by little.
 template <typename F>
 void ForEachSubsetColex(std::uint64_t set, std::uint32_t size, F&& f) {
-  std::array<std::uint8_t, 64> at;  // NOLINT: the first n are written by Members
+  std::array<std::uint8_t, 64> at;  // the first n are written by Members
   const std::uint32_t n = Members(set, at);
   if (size > n) return;
-  std::array<std::uint32_t, 65> pick;  // NOLINT: the first size + 1 are written below
+  std::array<std::uint32_t, 65> pick;  // the first size + 1 are written below
   for (std::uint32_t i = 0; i < size; ++i) pick[i] = i;
   pick[size] = n;
   while (true) {
@@ -324,13 +324,13 @@ class Greedy {
       const std::uint32_t rest = r_.picks - t;
       if (rest > n) continue;
       ForEachSubset(set & below, t, [&](std::uint64_t in) {
-        std::array<std::uint8_t, 64> inside;  // NOLINT: only the first t are read, each written first
+        std::array<std::uint8_t, 64> inside;  // only the first t are read, each written first
         Members(in, inside);
         std::uint64_t base = 0;
         for (std::uint32_t i = 0; i < t; ++i) base += c[i + 1][inside[i]];
         // Unsigned sums wrap back to the true rank.
         for (std::uint32_t s = 1; s <= rest; ++s) {
-          std::array<std::uint64_t, 65> lift;  // NOLINT: by the numbers of `in` past the first b
+          std::array<std::uint64_t, 65> lift;  // by the numbers of `in` past the first b
           lift[t] = 0;
           for (std::uint32_t b = t; b-- > 0;) {
             lift[b] = lift[b + 1] + c[b + 1 + s][inside[b]] - c[b + s][inside[b]];
