@@ -113,7 +113,7 @@ void ForEachSubset(std::uint64_t set, std::uint32_t size, F&& f) {
   std::array<std::uint8_t, 64> at;  // the first n are written by Members
   const std::uint32_t n = Members(set, at);
   if (size > n) return;
-  std::array<std::uint32_t, 65> pick;  // the first size + 1 are written below
+  std::array<std::uint32_t, 65> pick;  // the first size are written below
   for (std::uint32_t i = 0; i < size; ++i) pick[i] = i;
   while (true) {
     std::uint64_t subset = 0;
