@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "Arguments.h"
@@ -662,8 +663,7 @@ class Planner {
 
   // `search`: whether the searches may run, or only the designs count.
   Tickets Solve(const WheelRequest& r, bool top, bool search) {
-    const std::uint64_t key = (std::uint64_t{r.numbers} << 24) | (std::uint64_t{r.picks} << 16) |
-                              (std::uint64_t{r.guarantee} << 8) | r.ifDrawn | (search ? 1ull << 40 : 0);
+    const std::uint64_t key = Key(r) | (search ? 1ull << 40 : 0);
     if (const auto found = known_.find(key); found != known_.end()) return found->second;
     Tickets best = Find(r, top, search);
     known_.emplace(key, best);
@@ -671,6 +671,11 @@ class Planner {
   }
 
  private:
+  static std::uint64_t Key(const WheelRequest& r) {
+    return (std::uint64_t{r.numbers} << 24) | (std::uint64_t{r.picks} << 16) | (std::uint64_t{r.guarantee} << 8) |
+           r.ifDrawn;
+  }
+
   // How a wheel is put together from smaller ones: the wheel for one
   // number fewer beside one for K - 1 (kind 1), two groups of numbers, the
   // first of `size` with MA of M (kind 2), or T if T (kind 3).
@@ -680,27 +685,28 @@ class Planner {
     std::uint32_t ma = 0;
   };
 
-  Tickets Made(const WheelRequest& r, const Recipe& recipe, bool search) {
+  // The smaller wheels a recipe is made of.
+  static std::vector<WheelRequest> Parts(const WheelRequest& r, const Recipe& recipe) {
     const std::uint32_t v = r.numbers, k = r.picks, t = r.guarantee, m = r.ifDrawn;
-    Tickets tickets;
-    if (recipe.kind == 3) {
-      // Every T is covered: so is every M.
-      tickets = Solve({v, k, t, t}, false, search);
-    } else if (recipe.kind == 1) {
+    if (recipe.kind == 3) return {{v, k, t, t}};
+    if (recipe.kind == 1) return {{v - 1, k, t, t}, {v - 1, k - 1, t - 1, t - 1}};
+    return {{recipe.size, k, t, recipe.ma}, {v - recipe.size, k, t, m + 1 - recipe.ma}};
+  }
+
+  Tickets Made(const WheelRequest& r, const Recipe& recipe, bool search) {
+    const std::vector<WheelRequest> parts = Parts(r, recipe);
+    Tickets tickets = Solve(parts[0], false, search);
+    if (recipe.kind == 1) {
       // Beside the last number, T - 1 of the others suffice.
-      tickets = Solve({v - 1, k, t, t}, false, search);
-      const std::uint64_t last = std::uint64_t{1} << (v - 1);
-      for (std::uint64_t ticket : Solve({v - 1, k - 1, t - 1, t - 1}, false, search)) tickets.push_back(ticket | last);
-    } else {
+      const std::uint64_t last = std::uint64_t{1} << (r.numbers - 1);
+      for (std::uint64_t ticket : Solve(parts[1], false, search)) tickets.push_back(ticket | last);
+    } else if (recipe.kind == 2) {
       // When M are drawn, either the first group holds MA of them or the
       // second holds the other M + 1 - MA.
-      const std::uint32_t a = recipe.size;
-      tickets = Solve({a, k, t, recipe.ma}, false, search);
-      for (std::uint64_t ticket : Solve({v - a, k, t, m + 1 - recipe.ma}, false, search)) {
-        tickets.push_back(ticket << a);
-      }
+      for (std::uint64_t ticket : Solve(parts[1], false, search)) tickets.push_back(ticket << recipe.size);
     }
-    return Filled(std::move(tickets), v, k);
+    // Kind 3: every T is covered, so is every M.
+    return Filled(std::move(tickets), r.numbers, r.picks);
   }
 
   std::vector<Recipe> Recipes(const WheelRequest& r) {
@@ -734,24 +740,31 @@ class Planner {
   template <typename Made>
   std::vector<Recipe> Searched(const WheelRequest& r, const std::vector<Recipe>& recipes, Made&& made) {
     std::vector<std::pair<std::uint64_t, std::size_t>> ranked;
+    std::vector<bool> settled(recipes.size());
     for (std::size_t i = 0; i < recipes.size(); ++i) {
       Tickets tickets = this->Made(r, recipes[i], false);
-      ranked.emplace_back(tickets.size(), i);
+      // One whose parts are known designs at their bounds gains nothing
+      // from a search: it does not take a searched one's place.
+      const std::vector<WheelRequest> parts = Parts(r, recipes[i]);
+      settled[i] = std::all_of(parts.begin(), parts.end(), [&](const WheelRequest& p) { return final_.count(Key(p)) != 0; });
+      if (!settled[i]) ranked.emplace_back(tickets.size(), i);
       made(std::move(tickets));
     }
     std::sort(ranked.begin(), ranked.end());
     ranked.resize(std::min<std::size_t>(ranked.size(), kRecipesSearched));
+    // Searched first, as the searches share one budget: a Steiner system
+    // beside what is left, however large what is left looks before its
+    // search (the largest two).
     for (std::size_t i = recipes.size(), added = 0; i-- > 0 && added < 2;) {
       const Recipe& recipe = recipes[i];
-      if (recipe.kind != 2 || recipe.ma != r.guarantee || recipe.size <= r.picks) continue;
+      if (settled[i] || recipe.kind != 2 || recipe.ma != r.guarantee || recipe.size <= r.picks) continue;
       const bool steiner = std::any_of(SteinerSystems().begin(), SteinerSystems().end(), [&](const SteinerSystem& s) {
         return s.t == r.guarantee && s.k == r.picks && s.v == recipe.size;
       });
-      const bool listed = std::any_of(ranked.begin(), ranked.end(), [&](const auto& e) { return e.second == i; });
-      if (steiner && !listed) {
-        ranked.insert(ranked.begin(), {0, i});
-        ++added;
-      }
+      if (!steiner) continue;
+      std::erase_if(ranked, [&](const auto& e) { return e.second == i; });
+      ranked.insert(ranked.begin(), {0, i});
+      ++added;
     }
     std::vector<Recipe> searched;
     for (const auto& [size, i] : ranked) searched.push_back(recipes[i]);
@@ -760,6 +773,8 @@ class Planner {
 
   Tickets Find(const WheelRequest& r, bool top, bool search) {
     const std::uint32_t v = r.numbers, k = r.picks, t = r.guarantee, m = r.ifDrawn;
+    // These three are the fewest there can be.
+    if (m > v || t <= 1 || v <= k) final_.insert(Key(r));
     if (m > v) return {};  // no draw to meet
     if (t == 0 || v <= k) return {All(v)};
     if (t == 1) {
@@ -804,6 +819,7 @@ class Planner {
       consider(std::move(tickets));
     }
     const bool done = have && best.size() <= floor;
+    if (done) final_.insert(Key(r));
     if (done && !top) return best;
     // The smaller wheels, designs only; the best few of them again with
     // searches.
@@ -813,7 +829,10 @@ class Planner {
     }
     // The same for one number more, cut down: a part's search may find for
     // v + 1 what it missed for v, and a wheel is never larger for fewer
-    // numbers than the ways of one number more give. On a budget of its own.
+    // numbers than the ways of one number more give. On a budget of its
+    // own, and weighed only after this request's own search, which is not
+    // started from it: a search goes further from its own start.
+    Tickets fromAbove;
     if (search && top && best.size() > floor && v < kWheelMaxNumbers) {
       const WheelRequest up{v + 1, k, t, m};
       if (WhyWheelRefused(up).empty()) {
@@ -824,7 +843,8 @@ class Planner {
           for (std::uint64_t ticket : Made(up, recipe, true)) {
             if (std::popcount(ticket & All(v)) >= static_cast<int>(t)) tickets.push_back(ticket & All(v));
           }
-          consider(std::move(tickets));
+          tickets = Filled(std::move(tickets), v, k);
+          if (fromAbove.empty() || tickets.size() < fromAbove.size()) fromAbove = std::move(tickets);
         }
         partsWork_ = ownBudget;
       }
@@ -856,6 +876,7 @@ class Planner {
       // one away. A part's searches, on a budget of their own, still pay.
       if (best.size() > floor && (!top || best.size() <= kSearchMaxTickets)) best = Search(r, WithoutSpares(r, best), floor, top);
     }
+    if (!fromAbove.empty()) consider(std::move(fromAbove));
     return best;
   }
 
@@ -920,6 +941,7 @@ class Planner {
   unsigned threads_;
   const WheelProgress& progress_;
   std::unordered_map<std::uint64_t, Tickets> known_;
+  std::unordered_set<std::uint64_t> final_;  // requests whose wheel no search can make smaller
   std::optional<std::uint64_t> greedyTickets_;
   std::uint64_t partsWork_ = kPartsWork;
   std::uint64_t partsGreedyWork_ = kPartsGreedyWork;
