@@ -164,7 +164,7 @@ std::vector<Record> Records() {
 
 // The published records this program does not reach yet, by name.
 bool StillOpen(const WheelRequest& r) {
-  const std::set<std::string> open = {"49 numbers, 6 a ticket, 3 if 6", "27 numbers, 6 a ticket, 3 if 4"};
+  const std::set<std::string> open = {};
   return open.count(Name(r)) != 0;
 }
 
