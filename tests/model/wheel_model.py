@@ -55,7 +55,11 @@ CASES = [
     (list(range(1, 13)), 7, 6, 6),
     (list(range(1, 14)), 4, 3, 3),
     ([5, 9, 17, 18, 19, 20, 21, 22, 23, 24, 30, 31, 32, 33], 4, 3, 3),
+    (list(range(1, 26)), 6, 3, 4),
+    (list(range(1, 28)), 6, 3, 4),
 ]
+# Too many tickets to choose from for the greedy here: checked draw by draw.
+NO_GREEDY = {(25, 6, 3, 4), (27, 6, 3, 4)}
 
 
 def main(cli):
@@ -80,12 +84,12 @@ def main(cli):
         missed = [s for s in itertools.combinations(numbers, m) if not any(len(x & set(s)) >= t for x in tickets)]
         if missed:
             problems.append(f"{len(missed)} sets of {m} missed, e.g. {missed[0]}")
-        greedy = greedy_size(numbers, k, t, m)
-        if len(tickets) > greedy:
+        greedy = None if (len(numbers), k, t, m) in NO_GREEDY else greedy_size(numbers, k, t, m)
+        if greedy is not None and len(tickets) > greedy:
             problems.append(f"{len(tickets)} tickets, more than the greedy's {greedy}")
         if t == m and len(tickets) < schonheim(len(numbers), k, t):
             problems.append("fewer tickets than the Schönheim bound: impossible")
-        print(name + ":", len(tickets), "tickets; greedy here", greedy, *problems)
+        print(name + ":", len(tickets), "tickets; greedy here", greedy if greedy is not None else "not run", *problems)
         failures += 1 if problems else 0
     print("%d cases, %d failed" % (len(CASES), failures))
     return 1 if failures else 0
