@@ -19,6 +19,9 @@
 #include "TicketStyle.h"
 #include "WebPickerView.h"
 
+// The browser's clock, in milliseconds since 1970-01-01 00:00:00 UTC.
+EM_JS(double, js_date_now, (), { return Date.now(); });
+
 namespace numbrado::web {
 namespace {
 
@@ -57,9 +60,12 @@ struct Page {
   LocalStorageProfile storage;
   PageLink link;
   StartProfile profile{storage, link, view};
-  // The start seed is the link's, or the time.
-  PickerController controller{view, profile,
-                              [this] { return link.seed.value_or(PickerController::SystemClock()); }};
+  // The start seed is the link's, or the time: the browser's, in whole
+  // seconds, as PickerController::SystemClock takes it (the C++ clock
+  // brings the C library's printf into the module, 13 KB).
+  PickerController controller{view, profile, [this] {
+    return link.seed.value_or(static_cast<std::uint32_t>(static_cast<std::uint64_t>(js_date_now() / 1000)));
+  }};
   std::string linkQuery;   // the values of the batch shown, as a query string
   bool linkExact = false;  // true when that batch came straight from the seed
   std::string csv;
