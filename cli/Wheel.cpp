@@ -51,7 +51,7 @@ constexpr std::uint64_t kSearchSeed = 0x6e756d627261646fu;
 // Smaller problems inside a larger one are searched too when no larger.
 constexpr std::uint64_t kSmallSearchSets = 3'000;
 // How many ways of putting a wheel together are tried again with searches.
-constexpr std::size_t kRecipesSearched = 3;
+constexpr std::size_t kRecipesSearched = 4;
 
 using Binomials = std::array<std::array<std::uint64_t, 65>, 65>;
 
