@@ -211,7 +211,7 @@ TEST(WheelSearch, NeverLargerForFewerNumbers) {
   // finding for v + 1 numbers what it missed for v.
   for (const Family& f : {Family{3, 2, 2, 7, 20}, Family{6, 2, 3, 26, 30}, Family{6, 2, 6, 8, 12}, Family{4, 3, 3, 13, 16},
                           Family{7, 6, 6, 12, 13}, Family{6, 2, 4, 35, 36}, Family{6, 2, 5, 49, 50},
-                          Family{6, 3, 4, 23, 26}, Family{6, 3, 6, 33, 34}, Family{6, 3, 6, 40, 42}, Family{6, 3, 6, 46, 48}}) {
+                          Family{6, 3, 4, 23, 28}, Family{6, 3, 6, 33, 34}, Family{6, 3, 6, 40, 42}, Family{6, 3, 6, 46, 48}}) {
     std::uint64_t previous = 0;
     for (std::uint32_t v = f.from; v <= f.to; ++v) {
       const WheelRequest r{v, f.picks, f.guarantee, f.ifDrawn};

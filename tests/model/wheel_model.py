@@ -57,9 +57,10 @@ CASES = [
     ([5, 9, 17, 18, 19, 20, 21, 22, 23, 24, 30, 31, 32, 33], 4, 3, 3),
     (list(range(1, 26)), 6, 3, 4),
     (list(range(1, 28)), 6, 3, 4),
+    (list(range(1, 29)), 6, 3, 4),
 ]
 # Too many tickets to choose from for the greedy here: checked draw by draw.
-NO_GREEDY = {(25, 6, 3, 4), (27, 6, 3, 4)}
+NO_GREEDY = {(25, 6, 3, 4), (27, 6, 3, 4), (28, 6, 3, 4)}
 
 
 def main(cli):
