@@ -640,6 +640,16 @@ void ShareOut(unsigned runs, unsigned threads, Job&& job, Done&& done) {
 
 // Whether the sets that a ticket covers all stay covered without it, ticket
 // by ticket from the last: what is left is a wheel still.
+// A wheel for more numbers, the numbers from v on taken away: each ticket
+// still holding T numbers is kept.
+Tickets CutDown(const Tickets& tickets, std::uint32_t v, std::uint32_t t) {
+  Tickets cut;
+  for (std::uint64_t ticket : tickets) {
+    if (std::popcount(ticket & All(v)) >= static_cast<int>(t)) cut.push_back(ticket & All(v));
+  }
+  return cut;
+}
+
 Tickets WithoutSpares(const WheelRequest& r, Tickets tickets) {
   std::vector<std::uint32_t> count(C(r.numbers, r.ifDrawn), 0);
   for (std::uint64_t ticket : tickets) ForEachSetCovered(r, ticket, [&](std::uint64_t set) { ++count[Rank(set)]; });
@@ -799,11 +809,7 @@ class Planner {
     // taken away: every T of v still lie on one block.
     for (const SteinerSystem& s : SteinerSystems()) {
       if (s.t != t || s.k > k || s.v < v) continue;
-      Tickets tickets;
-      for (std::uint64_t block : s.blocks) {
-        if (std::popcount(block & All(v)) >= static_cast<int>(t)) tickets.push_back(block & All(v));
-      }
-      consider(std::move(tickets));
+      consider(CutDown(s.blocks, v, t));
     }
     // A stored wheel on as many numbers or more, cut down the same way; one
     // for fewer numbers on a ticket is filled, one for fewer drawn numbers
@@ -812,11 +818,7 @@ class Planner {
     for (const StoredWheel& w : StoredWheels()) {
       if (w.t != t || w.m > m || w.k > k || w.v < v) continue;
       if (w.v == v && w.k == k && w.m == m) floor = std::max<std::uint64_t>(floor, w.tickets.size());
-      Tickets tickets;
-      for (std::uint64_t ticket : w.tickets) {
-        if (std::popcount(ticket & All(v)) >= static_cast<int>(t)) tickets.push_back(ticket & All(v));
-      }
-      consider(std::move(tickets));
+      consider(CutDown(w.tickets, v, t));
     }
     const bool done = have && best.size() <= floor;
     if (done) final_.insert(Key(r));
@@ -839,11 +841,7 @@ class Planner {
         const std::uint64_t ownBudget = partsWork_;
         partsWork_ = kPartsWork;
         for (const Recipe& recipe : Searched(up, Recipes(up), [](Tickets) {})) {
-          Tickets tickets;
-          for (std::uint64_t ticket : Made(up, recipe, true)) {
-            if (std::popcount(ticket & All(v)) >= static_cast<int>(t)) tickets.push_back(ticket & All(v));
-          }
-          tickets = Filled(std::move(tickets), v, k);
+          Tickets tickets = Filled(CutDown(Made(up, recipe, true), v, t), v, k);
           if (fromAbove.empty() || tickets.size() < fromAbove.size()) fromAbove = std::move(tickets);
         }
         partsWork_ = ownBudget;
