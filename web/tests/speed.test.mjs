@@ -54,7 +54,7 @@ describe('Lighthouse', () => {
 });
 
 describe('what the first tickets wait for', () => {
-  it('the tools\' code and the offline copy come only after the first tickets are shown', async () => {
+  it('nothing but the page itself: page.js, the picker\'s module, the tools\' code and the offline copy come after the first tickets', async () => {
     const ctx = await browser.createBrowserContext();
     try {
       const page = await ctx.newPage();
@@ -80,12 +80,12 @@ describe('what the first tickets wait for', () => {
       }));
       const at = (name) => got.resources.find((r) => r.name === name)?.at;
       assert.ok(got.firstTickets !== undefined);
-      assert.ok(at('tools.js') > got.firstTickets, JSON.stringify(got));
       assert.ok(got.registered > got.firstTickets, JSON.stringify(got));
-      // What the first tickets do need, asked for from the page's head.
-      for (const name of ['numbrado.wasm', 'numbrado.js']) assert.ok(at(name) < got.firstTickets, name);
-      // page.js and its modules came inside the page itself.
-      for (const name of ['page.js', 'reader.js', 'printshare.js', 'numbrado-tools.js']) assert.equal(at(name), undefined, name);
+      for (const name of ['page.js', 'numbrado.js', 'numbrado.wasm', 'tools.js']) {
+        assert.ok(at(name) > got.firstTickets, `${name}: ${JSON.stringify(got)}`);
+      }
+      // page.js holds its two modules; the tools' module waits for its section.
+      for (const name of ['reader.js', 'printshare.js', 'numbrado-tools.js']) assert.equal(at(name), undefined, name);
     } finally {
       await ctx.close();
     }

@@ -1,0 +1,80 @@
+// The first tickets before the page's own module has come. When the site is
+// staged (StageSite.cmake), this script goes into index.html with a small
+// module (FirstBatch.cpp) in the string below: on a phone the tickets then
+// come with the page's first response. It draws the start of a page without
+// a link; page.js, loaded once these tickets are on the screen, starts the
+// picker again from the same seed, which gives the same batch, and takes
+// over. With a link, or where the small module leaves the start to the
+// full one, page.js comes at once.
+(() => {
+  const code = '(the first module)';
+  const $ = (id) => document.getElementById(id);
+  const output = $('output');
+
+  // All in the task that parses the page, so that its first layout and
+  // paint hold the tickets: the module is small enough to compile at once.
+  const draw = () => {
+    if (location.search || code.length < 99) return false;
+    const bytes = new Uint8Array(code.length);
+    for (let i = 0; i < code.length; i++) bytes[i] = code.charCodeAt(i);
+    const wasm = new WebAssembly.Instance(new WebAssembly.Module(bytes),
+      { wasi_snapshot_preview1: { proc_exit() { throw 0; } } }).exports;
+    const heap = () => new Uint8Array(wasm.memory.buffer);
+    wasm._initialize();
+    // The stored values, under the keys LocalStorageProfile keeps them by.
+    ['Lottery', 'Algorithm', 'Polls'].forEach((entry, i) => {
+      let text = '';
+      try { text = localStorage.getItem(`Numbrado/${entry}`) ?? ''; } catch { /* none stored */ }
+      // Longer than any value the picker stores: the full module reads it.
+      if (text.length > 15) throw 0;
+      heap().set([...text, '\0'].map((c) => (c < '\x80' ? c.charCodeAt(0) : 120)), wasm.first_stored + 16 * i);
+    });
+    const seed = Math.floor(Date.now() / 1000) >>> 0;
+    let at = wasm.first_batch(seed);
+    if (!at) return false;
+    const lines = new TextDecoder('latin1').decode(heap().subarray(at, heap().indexOf(0, at))).split('\n');
+    at = 1;
+    lines[0].split(' ').forEach((count, list) => {
+      for (let i = 0; i < count; i++) $(['lottery', 'algorithm'][list]).add(new Option(lines[at++]));
+    });
+    const [lottery, algorithm, ...fields] = lines.slice(at, at + 6);
+    $('lottery').selectedIndex = lottery;
+    $('algorithm').selectedIndex = algorithm;
+    ['picks', 'pool', 'tickets', 'seed'].forEach((id, i) => { $(id).value = fields[i]; });
+    $('odds').textContent = lines[at + 6];
+    // The rows as page.js shows them, as many as the tallest output shows
+    // (36rem, 1.425rem a row), and room for all of them.
+    const tickets = lines.slice(at + 7, -1);
+    const rows = output.firstElementChild;
+    const view = document.createElement('div');
+    view.className = 'view';
+    tickets.slice(0, 27).forEach((ticket, i) => {
+      const row = document.createElement('div');
+      row.className = 'row';
+      row.dataset.row = i;
+      row.textContent = ticket.slice(0, -1);
+      view.append(row);
+    });
+    rows.style.height = `${1.5 * tickets.length}em`;
+    rows.append(view);
+    output.dataset.seed = seed;
+    return true;
+  };
+
+  let drawn = false;
+  try { drawn = draw(); } catch { /* the full module draws the start */ }
+  // page.js once the tickets are on the screen, two frames on (a hidden tab
+  // draws none: then a second).
+  new Promise((shown) => {
+    if (!drawn) shown();
+    requestAnimationFrame(() => requestAnimationFrame(shown));
+    setTimeout(shown, 1000);
+  }).then(() => {
+    // Asked for together: each would otherwise wait for the one before.
+    for (const [href, rel, as] of [['numbrado.wasm', 'preload', 'fetch'], ['numbrado.js', 'modulepreload', 'script'],
+      ['page.js', 'modulepreload', 'script']]) {
+      document.head.append(Object.assign(document.createElement('link'), { href, rel, as, crossOrigin: '' }));
+    }
+    import('./page.js');
+  });
+})();
