@@ -28,7 +28,7 @@ constexpr std::uint32_t kMostDraws = 1u << 20;
 
 // Memory as the one start takes it, never given back: the module runs once,
 // and an allocator of its own would be most of its size.
-alignas(16) unsigned char heap[1 << 20];
+alignas(16) unsigned char heap[1 << 18];
 std::size_t used = 0;
 
 std::string text;

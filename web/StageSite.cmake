@@ -44,7 +44,7 @@ file(WRITE ${SITE_DIR}/page.js "${page}")
 # (FIRST_MODULE, module-string.py's text): they come with the page's first
 # response. Staged without one, the page leaves its start to page.js.
 file(READ ${PAGE_DIR}/first.js first)
-string(REGEX REPLACE "\n *//[^\n]*" "" first "${first}")
+string(REGEX REPLACE "(^|\n) *//[^\n]*" "" first "${first}")
 string(FIND "${first}" "'(the first module)'" at)
 if(at LESS 0)
   message(FATAL_ERROR "first.js no longer holds the module's place as StageSite.cmake expects")

@@ -35,7 +35,9 @@
     const lines = new TextDecoder('latin1').decode(heap().subarray(at, heap().indexOf(0, at))).split('\n');
     at = 1;
     lines[0].split(' ').forEach((count, list) => {
-      for (let i = 0; i < count; i++) $(['lottery', 'algorithm'][list]).add(new Option(lines[at++]));
+      const items = document.createDocumentFragment();
+      for (let i = 0; i < count; i++) items.append(new Option(lines[at++]));
+      $(['lottery', 'algorithm'][list]).append(items);
     });
     const [lottery, algorithm, ...fields] = lines.slice(at, at + 6);
     $('lottery').selectedIndex = lottery;
@@ -63,11 +65,13 @@
 
   let drawn = false;
   try { drawn = draw(); } catch { /* the full module draws the start */ }
-  // page.js once the tickets are on the screen, two frames on (a hidden tab
-  // draws none: then a second).
+  // page.js once the tickets are on the screen: the browser has told of the
+  // first paint that holds them (a frame drawn is not yet a frame shown),
+  // and a task more has passed. A hidden tab paints nothing: a second then.
   new Promise((shown) => {
     if (!drawn) shown();
-    requestAnimationFrame(() => requestAnimationFrame(shown));
+    const later = () => setTimeout(shown);
+    new PerformanceObserver(later).observe({ type: 'paint', buffered: true });
     setTimeout(shown, 1000);
   }).then(() => {
     // Asked for together: each would otherwise wait for the one before.

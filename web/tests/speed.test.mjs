@@ -92,6 +92,19 @@ describe('what the first tickets wait for', () => {
   });
 });
 
+describe('the page\'s own response', () => {
+  // A new connection sends 10 segments of 1460 bytes before it waits for an
+  // answer (as Lighthouse's phone simulates it too): the page, headers and
+  // all, fits in them, or the first tickets wait one more round trip.
+  it('fits in the first round trip of its connection, gzipped as the README serves it', async () => {
+    const answer = await rawGet(server.url);
+    const headers = Object.entries(answer.headers).reduce((sum, [name, value]) => sum + name.length + String(value).length + 4, 0);
+    const bytes = answer.body.length + headers + 'HTTP/1.0 200 OK\r\n\r\n'.length;
+    assert.equal(answer.headers['content-encoding'], 'gzip');
+    assert.ok(bytes <= 10 * 1460, `${bytes} bytes`);
+  });
+});
+
 // The README's server: what the phone waits for goes out gzipped, typed as
 // the browser needs it, and never reused without asking, so a rebuild is
 // never mixed with the files of the build before.
