@@ -11,10 +11,18 @@
   const $ = (id) => document.getElementById(id);
   const output = $('output');
 
-  // All in the task that parses the page, so that its first layout and
-  // paint hold the tickets: the module is small enough to compile at once.
-  const draw = () => {
+  // In two short tasks of their own after the one that parses the page,
+  // none of them long enough to keep a phone from answering input; they
+  // come before the first paint, or just after it. The module is small
+  // enough to compile at once.
+  const nextTask = () => new Promise((go) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = go;
+    channel.port2.postMessage(0);
+  });
+  const draw = async () => {
     if (location.search || code.length < 99) return false;
+    await nextTask();
     const bytes = new Uint8Array(code.length);
     for (let i = 0; i < code.length; i++) bytes[i] = code.charCodeAt(i);
     const wasm = new WebAssembly.Instance(new WebAssembly.Module(bytes),
@@ -29,6 +37,7 @@
       if (text.length > 15) throw 0;
       heap().set([...text, '\0'].map((c) => (c < '\x80' ? c.charCodeAt(0) : 120)), wasm.first_stored + 16 * i);
     });
+    await nextTask();
     const seed = Math.floor(Date.now() / 1000) >>> 0;
     let at = wasm.first_batch(seed);
     if (!at) return false;
@@ -63,17 +72,16 @@
     return true;
   };
 
-  let drawn = false;
-  try { drawn = draw(); } catch { /* the full module draws the start */ }
-  // page.js once the tickets are on the screen: the browser has told of the
-  // first paint that holds them (a frame drawn is not yet a frame shown),
-  // and a task more has passed. A hidden tab paints nothing: a second then.
-  new Promise((shown) => {
+  // page.js once the tickets are on the screen: two frames on and, when the
+  // page's first paint is still to come, once the browser has told of it (a
+  // frame drawn is not yet a frame shown). A hidden tab paints nothing: a
+  // second then.
+  draw().catch(() => false).then((drawn) => new Promise((shown) => {
     if (!drawn) shown();
-    const later = () => setTimeout(shown);
-    new PerformanceObserver(later).observe({ type: 'paint', buffered: true });
+    const painted = new Promise((told) => new PerformanceObserver(told).observe({ type: 'paint', buffered: true }));
+    requestAnimationFrame(() => requestAnimationFrame(() => painted.then(() => setTimeout(shown))));
     setTimeout(shown, 1000);
-  }).then(() => {
+  })).then(() => {
     // Asked for together: each would otherwise wait for the one before.
     for (const [href, rel, as] of [['numbrado.wasm', 'preload', 'fetch'], ['numbrado.js', 'modulepreload', 'script'],
       ['page.js', 'modulepreload', 'script']]) {
