@@ -93,6 +93,8 @@ describe('the first tickets come with the page', () => {
       assert.ok(first.requested.includes('numbrado.wasm'));
       assert.deepEqual(last.rows, String(await h.cliDraw(cliArgs(last))).split('\r\n').slice(0, last.rows.length));
       if (stored.Lottery) assert.equal(last.lottery.selected, 3);
+      // Without a link the seed is the time, in seconds since 1970.
+      if (!query) assert.ok(Math.abs(Number(last.fields[3]) - Date.now() / 1000) < 3600, last.fields[3]);
     });
   }
 });
