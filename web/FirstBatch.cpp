@@ -47,7 +47,7 @@ void operator delete(void*) noexcept {}
 void operator delete(void*, std::size_t) noexcept {}
 
 // The C library's copy is unrolled for long copies; this module copies a
-// few hundred bytes at most, and its size counts more.
+// few kilobytes at most, and its size counts more.
 extern "C" __attribute__((no_builtin("memcpy"))) void* memcpy(void* to, const void* from,
                                                               std::size_t size) {
   auto* out = static_cast<unsigned char*>(to);
