@@ -1,11 +1,11 @@
 // The page's first tickets from a small module that comes inside the page
 // itself (first.js): on a phone the page's full module is one more request
 // and two more round trips away, and the first tickets need not wait for it.
-// It draws only the start of a page opened without a link, by the picker's
-// start rules and with the engine's own drawer; the full module then starts
-// again from the same seed, draws the same batch and takes over. Anything
-// unusual (a busy batch, a generator that would never finish) is left to
-// the full module, which says why.
+// It draws only the start of a page opened without a link, with the picker
+// controller's start rules (StartLottery and the others) and the engine's
+// drawer; the full module then starts again from the same seed, draws
+// the same batch and takes over. Anything unusual (a busy batch, a generator
+// that would never finish) is left to the full module, which says why.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,13 +17,18 @@
 #include "LocalStorageProfile.h"
 #include "NumberField.h"
 #include "Odds.h"
-#include "PickerController.h"
+#include "PickerStart.h"
 #include "TicketBatch.h"
+
+// The stored text under `key` into `out` (at most `capacity` bytes, no
+// terminator): its length, which may be more than `capacity`, or -1 when
+// nothing is stored. first.js gives it.
+__attribute__((import_module("env"), import_name("stored"))) int js_stored(const char* key, char* out,
+                                                                            int capacity);
 
 namespace {
 
-// Far more draws than a start batch ever needs: a generator still short
-// after them is stuck, which the full module explains.
+// Far more draws than a start batch ever needs.
 constexpr std::uint32_t kMostDraws = 1u << 20;
 
 // Memory as the one start takes it, never given back: the module runs once,
@@ -56,11 +61,28 @@ extern "C" __attribute__((no_builtin("memcpy"))) void* memcpy(void* to, const vo
   return to;
 }
 
-extern "C" {
+namespace numbrado::web {
+namespace {
 
-// The stored lottery, algorithm and ticket count, as the page writes them
-// in before the start (empty: none stored).
-__attribute__((used)) char first_stored[3][16];
+// The stored values, read as LocalStorageProfile reads them.
+class StoredProfile final : public ProfileStore {
+ public:
+  std::uint32_t GetInt(const std::string& section, const std::string& entry,
+                       std::uint32_t defaultValue) override {
+    char text[32];
+    const int size = js_stored(StorageKey(section, entry).c_str(), text, sizeof text);
+    if (size < 0) return defaultValue;
+    // Longer than any value the picker writes: the full module reads it.
+    if (size > static_cast<int>(sizeof text)) __builtin_trap();
+    return ParseStoredInt({text, static_cast<std::size_t>(size)}).value_or(defaultValue);
+  }
+  bool WriteInt(const std::string&, const std::string&, std::int32_t) override { return false; }
+};
+
+}  // namespace
+}  // namespace numbrado::web
+
+extern "C" {
 
 // The picker's start with `seed`, one line each: "17 3", the lottery
 // labels and the algorithm names in list order, the selected lottery's and
@@ -68,12 +90,8 @@ __attribute__((used)) char first_stored[3][16];
 // tickets, as the output shows them. Null when the full module must draw it.
 __attribute__((used)) const char* first_batch(std::uint32_t seed) {
   using namespace numbrado;
-  const auto stored = [](int i, std::uint32_t otherwise) {
-    return web::ParseStoredInt(first_stored[i]).value_or(otherwise);
-  };
   const LotteryCatalogue catalogue = BuildCatalogue();
-  // Each label put into the list as the page's list takes it (a sort would
-  // be more code than this module can carry).
+  // Each item put into its list as the page's view puts it, sorted.
   constexpr std::size_t kMostRows = 32;
   std::size_t order[kMostRows];
   const std::size_t rows = catalogue.size() < kMostRows ? catalogue.size() : kMostRows;
@@ -83,34 +101,33 @@ __attribute__((used)) const char* first_batch(std::uint32_t seed) {
     for (std::size_t j = i; j > at; --j) order[j] = order[j - 1];
     order[at] = i;
   }
-  // The three names likewise; the picker keeps the position each one got.
-  const std::string_view names[] = {kMinimalName, kRecommendedName, kStandardName};
-  const GeneratorKind kinds[] = {GeneratorKind::Minimal, GeneratorKind::Recommended,
-                                 GeneratorKind::Standard};
   std::string_view listed[3];
-  std::uint32_t positions[3];
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::size_t at = SortedPosition(i, names[i], [&](std::size_t j) { return listed[j]; });
-    for (std::size_t j = i; j > at; --j) listed[j] = listed[j - 1];
-    listed[at] = names[i];
-    positions[i] = static_cast<std::uint32_t>(at);
-  }
+  std::size_t names = 0;
+  const auto add = [&](std::string_view name) {
+    const std::size_t at = SortedPosition(names, name, [&](std::size_t j) { return listed[j]; });
+    for (std::size_t j = names; j > at; --j) listed[j] = listed[j - 1];
+    listed[at] = name;
+    ++names;
+    return static_cast<std::int32_t>(at);
+  };
+  AlgorithmPositions positions;
+  positions.minimal = add(kMinimalName);
+  positions.recommended = add(kRecommendedName);
+  positions.standard = add(kStandardName);
 
-  // The stored values as PickerController::OnInitDialog takes them.
-  const std::uint32_t last = static_cast<std::uint32_t>(rows - 1);
-  std::uint32_t lottery = stored(0, 0);
-  if (lottery > last) lottery = last;
-  const std::uint32_t algorithm = stored(1, positions[1]);
-  std::size_t chosen = 1;
-  for (std::size_t i = 0; i < 3; ++i)
-    if (algorithm == positions[i]) chosen = i;
-  const std::uint32_t tickets = stored(2, 1);
+  web::StoredProfile profile;
+  const std::int32_t lottery = StartLottery(profile, rows);
+  const std::int32_t algorithm = StartAlgorithm(profile, positions);
+  const std::uint32_t tickets = StartTickets(profile);
   if (tickets == 0 || IsBusyBatch(tickets)) return nullptr;
 
   const LotteryEntry& entry = catalogue[order[lottery]];
   GeneratorSet generators;
   generators.Reseed(seed);
-  TicketDrawer drawer(entry.picks, entry.pool, kinds[chosen]);
+  // The engine's drawer, as GenerateTickets draws a batch this small. Its
+  // refusals are the full module's to explain: a generator still short of a
+  // ticket after far more draws than a start batch needs is left to it.
+  TicketDrawer drawer(entry.picks, entry.pool, positions.KindAt(algorithm));
   std::uint32_t draws = 0;
   const YieldHook stuck = [&draws] { return ++draws > kMostDraws; };
   std::string batch;
@@ -122,7 +139,8 @@ __attribute__((used)) const char* first_batch(std::uint32_t seed) {
   text = FormatNumberField(static_cast<std::uint32_t>(rows)) + " 3\n";
   for (std::size_t i = 0; i < rows; ++i) (text += catalogue[order[i]].label) += '\n';
   for (std::string_view name : listed) (text += name) += '\n';
-  for (std::uint32_t value : {lottery, positions[chosen], entry.picks, entry.pool, tickets, seed})
+  for (std::uint32_t value : {static_cast<std::uint32_t>(lottery), static_cast<std::uint32_t>(algorithm),
+                              entry.picks, entry.pool, tickets, seed})
     (text += FormatNumberField(value)) += '\n';
   (text += FormatOdds(entry.picks, entry.pool)) += '\n';
   text += batch;

@@ -10,6 +10,7 @@
   const code = '(the first module)';
   const $ = (id) => document.getElementById(id);
   const output = $('output');
+  const latin1 = new TextDecoder('latin1');
 
   // In two short tasks of their own after the one that parses the page,
   // none of them long enough to keep a phone from answering input; they
@@ -25,23 +26,28 @@
     await nextTask();
     const bytes = new Uint8Array(code.length);
     for (let i = 0; i < code.length; i++) bytes[i] = code.charCodeAt(i);
-    const wasm = new WebAssembly.Instance(new WebAssembly.Module(bytes),
-      { wasi_snapshot_preview1: { proc_exit() { throw 0; } } }).exports;
     const heap = () => new Uint8Array(wasm.memory.buffer);
+    // The stored text under a key, as LocalStorageProfile reads it; a text
+    // that is not 8-bit cannot be a number, and 'x' stays one that is not.
+    const stored = (key, out, capacity) => {
+      let text = null;
+      try {
+        text = localStorage.getItem(latin1.decode(heap().subarray(key, heap().indexOf(0, key))));
+      } catch { /* none stored */ }
+      if (text === null) return -1;
+      heap().set([...text.slice(0, capacity)].map((c) => (c < '\u0100' ? c.charCodeAt(0) : 120)), out);
+      return text.length;
+    };
+    const wasm = new WebAssembly.Instance(new WebAssembly.Module(bytes), {
+      env: { stored },
+      wasi_snapshot_preview1: { proc_exit() { throw 0; } },
+    }).exports;
     wasm._initialize();
-    // The stored values, under the keys LocalStorageProfile keeps them by.
-    ['Lottery', 'Algorithm', 'Polls'].forEach((entry, i) => {
-      let text = '';
-      try { text = localStorage.getItem(`Numbrado/${entry}`) ?? ''; } catch { /* none stored */ }
-      // Longer than any value the picker stores: the full module reads it.
-      if (text.length > 15) throw 0;
-      heap().set([...text, '\0'].map((c) => (c < '\x80' ? c.charCodeAt(0) : 120)), wasm.first_stored + 16 * i);
-    });
     await nextTask();
     const seed = Math.floor(Date.now() / 1000) >>> 0;
     let at = wasm.first_batch(seed);
     if (!at) return false;
-    const lines = new TextDecoder('latin1').decode(heap().subarray(at, heap().indexOf(0, at))).split('\n');
+    const lines = latin1.decode(heap().subarray(at, heap().indexOf(0, at))).split('\n');
     at = 1;
     lines[0].split(' ').forEach((count, list) => {
       const items = document.createDocumentFragment();

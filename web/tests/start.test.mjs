@@ -63,6 +63,8 @@ describe('the first tickets come with the page', () => {
       tickets: 250, lottery: 16 },
     { what: 'values that are no numbers', stored: { Lottery: 'abc', Algorithm: '0', Polls: '4294967296' },
       tickets: 1, lottery: 0 },
+    { what: 'a number with many leading zeros, one not in 8 bits', stored: { Lottery: `${'0'.repeat(20)}3`, Polls: '2\u0663' },
+      tickets: 1, lottery: 3 },
   ];
   for (const c of cases) {
     it(c.what, async () => {
@@ -85,7 +87,7 @@ describe('the first tickets come with the page', () => {
   // What the small module leaves to the picker: a busy batch, a value longer
   // than any the picker stores, a link.
   for (const [what, stored, query] of [['a busy batch', { Polls: '251' }, ''],
-    ['a long stored value', { Lottery: `${'0'.repeat(20)}3` }, ''],
+    ['a stored value longer than any number', { Lottery: `${'0'.repeat(40)}3` }, ''],
     ['a link', {}, '?picks=6&pool=49&generator=standard&seed=1&tickets=2']]) {
     it(`${what}: the picker draws the start`, async () => {
       const { first, last } = await start(stored, query);
