@@ -10,12 +10,17 @@ configure_file(${ICON} ${SITE_DIR}/icon.png COPYONLY)
 # The style sheet goes into the page itself: a phone on a slow network paints
 # the page with its first response instead of waiting for one more. The file
 # stays beside it for anything that links it.
-# What goes into the page goes without its comments: the first response
-# should hold the first tickets within the first round trip's bytes.
+# What goes into the page goes without its comments and indentation: the
+# first response should hold the first tickets within the first round
+# trip's bytes. A line break stays wherever there was white space, so
+# nothing that needs a space between two words loses it (and no line of the
+# page is inside a <pre>).
 file(READ ${PAGE_DIR}/style.css style)
 string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/\n?" "" style "${style}")
+string(REGEX REPLACE "\n[ \t]+" "\n" style "${style}")
 file(READ ${SITE_DIR}/index.html html)
 string(REGEX REPLACE "<!--([^-]|-[^-])*-->\n?" "" html "${html}")
+string(REGEX REPLACE "\n[ \t]+" "\n" html "${html}")
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" html "${html}")
 
 # page.js comes with the two small modules it imports, each in a scope of
