@@ -1,9 +1,10 @@
 // How fast the web page starts, beside a trivial static page (a title and a
 // heading) served the same way and loaded in turns with it, so that both
 // meet the same load:
-// - in headless chromium, unthrottled: the trivial page's first paint, the
-//   page's first paint and the frame that shows its first tickets, and their
-//   ratio;
+// - in headless chromium, unthrottled and throttled as a phone: the trivial
+//   page's first paint, the page's first paint, the frame that shows its
+//   first tickets and when its controls take input, and the ratio of first
+//   tickets to the trivial page's first paint;
 // - Lighthouse, phone and desktop: score, blocking time, first and largest
 //   paint, as measured and on processor time (web/tests/lighthouse.mjs), and
 //   the page's largest paint (its tickets) over the trivial page's first.
@@ -32,11 +33,17 @@ const line = (name, values, unit = ' ms', digits = 0) => {
 };
 
 // One load in a fresh context: the first paint and, on the page, the frame
-// that shows the first row of tickets, in ms after navigation started.
-async function load(url, tickets) {
+// that shows the first row of tickets and the moment its controls take
+// input ("Do it now!" enabled), in ms after navigation started.
+async function load(url, tickets, phone = false) {
   const ctx = await browser.createBrowserContext();
   try {
     const page = await ctx.newPage();
+    if (phone) {
+      // As Chrome's own "Slow 4G" and a processor four times slower.
+      await page.emulateNetworkConditions({ download: 1.6e6 / 8 * 0.9, upload: 750e3 / 8 * 0.9, latency: 150 * 3.75 });
+      await page.emulateCPUThrottling(4);
+    }
     await page.setViewport({ width: 412, height: 823, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true });
     await page.evaluateOnNewDocument(() => {
       new MutationObserver((changes, observer) => {
@@ -44,13 +51,19 @@ async function load(url, tickets) {
         observer.disconnect();
         requestAnimationFrame((frame) => { window.firstTickets = frame; });
       }).observe(document, { childList: true, subtree: true });
+      new MutationObserver((changes, observer) => {
+        if (document.getElementById('doit')?.disabled !== false) return;
+        observer.disconnect();
+        window.usable = performance.now();
+      }).observe(document, { attributes: true, attributeFilter: ['disabled'], subtree: true });
     });
     await page.goto(url);
     await page.waitForFunction((wait) => performance.getEntriesByName('first-contentful-paint').length &&
-      (!wait || window.firstTickets !== undefined), { timeout: h.NEVER }, tickets);
+      (!wait || (window.firstTickets !== undefined && window.usable !== undefined)), { timeout: h.NEVER }, tickets);
     return await page.evaluate(() => ({
       paint: performance.getEntriesByName('first-contentful-paint')[0].startTime,
       tickets: window.firstTickets,
+      usable: window.usable,
     }));
   } finally {
     await ctx.close();
@@ -61,17 +74,40 @@ try {
   const plain = [];
   const ours = [];
   const shown = [];
+  const usable = [];
   for (let i = 0; i < runs; i++) {
     plain.push((await load(trivial.url, false)).paint);
     const got = await load(server.url, true);
     ours.push(got.paint);
     shown.push(got.tickets);
+    usable.push(got.usable);
   }
   console.log(`Unthrottled, ${runs} loads each, in turns:`);
   line('trivial page, first paint', plain);
   line('the page, first paint', ours);
   line('the page, first tickets shown', shown);
+  line('the page, controls take input', usable);
   line('first tickets / trivial first paint (run by run)', shown.map((s, i) => s / plain[i]), '', 2);
+
+  // The same, throttled in the browser as a phone: each request waits the
+  // network's round trip, each task takes four times as long.
+  const phonePlain = [];
+  const phonePaint = [];
+  const phoneShown = [];
+  const phoneUsable = [];
+  for (let i = 0; i < runs; i++) {
+    phonePlain.push((await load(trivial.url, false, true)).paint);
+    const got = await load(server.url, true, true);
+    phonePaint.push(got.paint);
+    phoneShown.push(got.tickets);
+    phoneUsable.push(got.usable);
+  }
+  console.log(`Throttled as a phone (Slow 4G, processor 4x slower), ${runs} loads each, in turns:`);
+  line('trivial page, first paint', phonePlain);
+  line('the page, first paint', phonePaint);
+  line('the page, first tickets shown', phoneShown);
+  line('the page, controls take input', phoneUsable);
+  line('first tickets / trivial first paint (run by run)', phoneShown.map((s, i) => s / phonePlain[i]), '', 2);
 
   for (const device of ['phone', 'desktop']) {
     const figures = { measured: [], onProcessor: [], control: [] };

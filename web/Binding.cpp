@@ -54,17 +54,22 @@ class StartProfile : public ProfileStore {
   const WebPickerView& view_;
 };
 
+// The seed the page's first tickets were drawn from before this module came
+// (first.js); the start takes it instead of the time.
+std::optional<std::uint32_t> firstSeed;
+
 struct Page {
   const LotteryCatalogue catalogue = BuildCatalogue();
   WebPickerView view;
   LocalStorageProfile storage;
   PageLink link;
   StartProfile profile{storage, link, view};
-  // The start seed is the link's, or the time: the browser's, in whole
-  // seconds, as PickerController::SystemClock takes it (the C++ clock
-  // brings the C library's printf into the module, 13 KB).
+  // The start seed is the link's, or the first tickets', or the time: the
+  // browser's, in whole seconds, as PickerController::SystemClock takes it
+  // (the C++ clock brings the C library's printf into the module, 13 KB).
   PickerController controller{view, profile, [this] {
-    return link.seed.value_or(static_cast<std::uint32_t>(static_cast<std::uint64_t>(js_date_now() / 1000)));
+    return link.seed.value_or(firstSeed.value_or(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(js_date_now() / 1000))));
   }};
   std::string linkQuery;   // the values of the batch shown, as a query string
   bool linkExact = false;  // true when that batch came straight from the seed
@@ -157,6 +162,9 @@ EMSCRIPTEN_KEEPALIVE void numbrado_start(const char* query) {
   message += held;
   if (!message.empty()) page->view.ShowWarning(message);
 }
+
+// The seed first.js drew the page's first tickets from; before the start.
+EMSCRIPTEN_KEEPALIVE void numbrado_first_seed(std::uint32_t seed) { firstSeed = seed; }
 
 EMSCRIPTEN_KEEPALIVE void numbrado_do_it_now() {
   Run(false, [](PickerController& controller) { controller.OnDoItNow(); });

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <charconv>
 #include <cstdlib>
 
 // Returns a malloc'd copy of the stored text, or null when there is none or
@@ -20,27 +19,10 @@ EM_JS(bool, js_storage_set, (const char* key, const char* text), {
 });
 
 namespace numbrado::web {
-namespace {
-
-std::string Key(const std::string& section, const std::string& entry) {
-  return "Numbrado/" + (section.empty() ? entry : section + "/" + entry);
-}
-
-}  // namespace
-
-std::optional<std::uint32_t> ParseStoredInt(std::string_view text) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end || value < INT32_MIN ||
-      value > static_cast<std::int64_t>(UINT32_MAX))
-    return std::nullopt;
-  return static_cast<std::uint32_t>(value);
-}
 
 std::uint32_t LocalStorageProfile::GetInt(const std::string& section, const std::string& entry,
                                           std::uint32_t defaultValue) {
-  char* text = js_storage_get(Key(section, entry).c_str());
+  char* text = js_storage_get(StorageKey(section, entry).c_str());
   if (text == nullptr) return defaultValue;
   const std::optional<std::uint32_t> value = ParseStoredInt(text);
   std::free(text);
@@ -49,7 +31,7 @@ std::uint32_t LocalStorageProfile::GetInt(const std::string& section, const std:
 
 bool LocalStorageProfile::WriteInt(const std::string& section, const std::string& entry,
                                    std::int32_t value) {
-  return js_storage_set(Key(section, entry).c_str(), std::to_string(value).c_str());
+  return js_storage_set(StorageKey(section, entry).c_str(), std::to_string(value).c_str());
 }
 
 }  // namespace numbrado::web

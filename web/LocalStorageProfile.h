@@ -19,6 +19,10 @@ class LocalStorageProfile : public ProfileStore {
   bool WriteInt(const std::string& section, const std::string& entry, std::int32_t value) override;
 };
 
+// The storage's key of a profile value: "Numbrado/" then the section, if
+// any, and the entry.
+std::string StorageKey(const std::string& section, const std::string& entry);
+
 // A stored text as a 32-bit value: optional '-', decimal digits, nothing
 // else, from -2147483648 to 4294967295. Anything else is no value.
 std::optional<std::uint32_t> ParseStoredInt(std::string_view text);

@@ -10,14 +10,22 @@ configure_file(${ICON} ${SITE_DIR}/icon.png COPYONLY)
 # The style sheet goes into the page itself: a phone on a slow network paints
 # the page with its first response instead of waiting for one more. The file
 # stays beside it for anything that links it.
+# What goes into the page goes without its comments and indentation: the
+# first response should hold the first tickets within the first round
+# trip's bytes. A line break stays wherever there was white space, so
+# nothing that needs a space between two words loses it (and no line of the
+# page is inside a <pre>).
 file(READ ${PAGE_DIR}/style.css style)
+string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/\n?" "" style "${style}")
+string(REGEX REPLACE "\n[ \t]+" "\n" style "${style}")
 file(READ ${SITE_DIR}/index.html html)
+string(REGEX REPLACE "<!--([^-]|-[^-])*-->\n?" "" html "${html}")
+string(REGEX REPLACE "\n[ \t]+" "\n" html "${html}")
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" html "${html}")
 
-# page.js goes in too, with the two small modules it imports (each in a
-# scope of its own, giving page.js the names it imports): on a phone each
-# file is one more connection to open, and the page's script could not
-# start before the last of them came. The files stay beside it.
+# page.js comes with the two small modules it imports, each in a scope of
+# its own that gives page.js the names it imports: on a phone each file is
+# one more connection to open. The files stay beside it.
 file(READ ${PAGE_DIR}/page.js page)
 foreach(module reader printshare)
   string(REGEX MATCH "import {([^}]*)} from '\\./${module}\\.js';\n" found "${page}")
@@ -32,16 +40,33 @@ foreach(module reader printshare)
   endif()
   string(REPLACE "${found}" "const {${names}} = (() => {\n${code}\nreturn {${names}};\n})();\n" page "${page}")
 endforeach()
-if(page MATCHES "(^|\n)import [^(]" OR page MATCHES "</script" OR page MATCHES "<!--")
-  message(FATAL_ERROR "page.js holds what cannot go into index.html as it is")
+if(page MATCHES "(^|\n)import [^(]")
+  message(FATAL_ERROR "page.js imports what StageSite.cmake does not put into it")
 endif()
-set(tag "<script type=\"module\" src=\"page.js\"></script>")
+file(WRITE ${SITE_DIR}/page.js "${page}")
+
+# first.js goes into the page with the first tickets' module in its string
+# (FIRST_MODULE, module-string.py's text): they come with the page's first
+# response. Staged without one, the page leaves its start to page.js.
+file(READ ${PAGE_DIR}/first.js first)
+string(REGEX REPLACE "(^|\n) *//[^\n]*" "" first "${first}")
+string(FIND "${first}" "'(the first module)'" at)
+if(at LESS 0)
+  message(FATAL_ERROR "first.js no longer holds the module's place as StageSite.cmake expects")
+endif()
+if(DEFINED FIRST_MODULE)
+  file(READ ${FIRST_MODULE} module)
+  string(REPLACE "'(the first module)'" "'${module}'" first "${first}")
+endif()
+if(first MATCHES "</script" OR first MATCHES "<!--")
+  message(FATAL_ERROR "first.js holds what cannot go into index.html as it is")
+endif()
+set(tag "<script src=\"first.js\"></script>")
 string(FIND "${html}" "${tag}" at)
 if(at LESS 0)
-  message(FATAL_ERROR "index.html no longer loads page.js as StageSite.cmake expects")
+  message(FATAL_ERROR "index.html no longer loads first.js as StageSite.cmake expects")
 endif()
-string(REPLACE "${tag}" "<script type=\"module\">\n${page}</script>" html "${html}")
-string(REGEX REPLACE "<link rel=\"modulepreload\" href=\"(reader|printshare)\\.js\">\n" "" html "${html}")
+string(REPLACE "${tag}" "<script>\n${first}</script>" html "${html}")
 file(WRITE ${SITE_DIR}/index.html "${html}")
 
 # Everything the site holds, the tools' module included, so that they too work

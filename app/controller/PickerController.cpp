@@ -33,25 +33,16 @@ void PickerController::OnInitDialog() {
     view_.SetLotteryData(position, static_cast<std::int32_t>(i));
   }
 
-  // Compared without sign, so a stored negative position takes the last one too.
-  const std::uint32_t last = static_cast<std::uint32_t>(catalogue_.size() - 1);
-  const std::uint32_t lottery = profile_.GetInt(kPickerSection, kLotteryEntry, 0);
-  view_.SelectLottery(static_cast<std::int32_t>(lottery > last ? last : lottery));
+  view_.SelectLottery(StartLottery(profile_, catalogue_.size()));
 
-  minimalPosition_ = view_.AddAlgorithm(kMinimalName);
-  recommendedPosition_ = view_.AddAlgorithm(kRecommendedName);
-  standardPosition_ = view_.AddAlgorithm(kStandardName);
-  // A stored position that names no generator would leave the list empty and
-  // every draw stuck on the number 1: take the default generator instead.
-  const auto algorithm = static_cast<std::int32_t>(profile_.GetInt(
-      kPickerSection, kAlgorithmEntry, static_cast<std::uint32_t>(recommendedPosition_)));
-  const bool known = algorithm == minimalPosition_ || algorithm == recommendedPosition_ ||
-                     algorithm == standardPosition_;
-  view_.SelectAlgorithm(known ? algorithm : recommendedPosition_);
+  algorithms_.minimal = view_.AddAlgorithm(kMinimalName);
+  algorithms_.recommended = view_.AddAlgorithm(kRecommendedName);
+  algorithms_.standard = view_.AddAlgorithm(kStandardName);
+  view_.SelectAlgorithm(StartAlgorithm(profile_, algorithms_));
 
   fields_.seed = clock_();
   generators_.Reseed(fields_.seed);
-  fields_.tickets = profile_.GetInt(kPickerSection, kPollsEntry, 1);
+  fields_.tickets = StartTickets(profile_);
   CopyLottery();
   view_.WriteFields(fields_);
   OnDoItNow();
@@ -88,14 +79,7 @@ void PickerController::OnOK() {
 
 void PickerController::OnCloseRefused() { abort_ = false; }
 
-GeneratorKind PickerController::SelectedKind() {
-  const std::int32_t selection = view_.GetAlgorithmSelection();
-  if (selection < 0) return GeneratorKind::None;
-  if (selection == minimalPosition_) return GeneratorKind::Minimal;
-  if (selection == recommendedPosition_) return GeneratorKind::Recommended;
-  if (selection == standardPosition_) return GeneratorKind::Standard;
-  return GeneratorKind::None;
-}
+GeneratorKind PickerController::SelectedKind() { return algorithms_.KindAt(view_.GetAlgorithmSelection()); }
 
 void PickerController::CopyLottery() {
   const std::int32_t position = view_.GetLotterySelection();

@@ -28,17 +28,12 @@
 #include "Catalogue.h"
 #include "Generators.h"
 #include "PickerFields.h"
+#include "PickerStart.h"
 #include "PickerView.h"
 #include "ProfileStore.h"
 #include "PumpThrottle.h"
 
 namespace numbrado {
-
-// Profile entries of the picker, all in the empty section (the application key).
-inline constexpr const char* kPickerSection = "";
-inline constexpr const char* kLotteryEntry = "Lottery";
-inline constexpr const char* kAlgorithmEntry = "Algorithm";
-inline constexpr const char* kPollsEntry = "Polls";
 
 inline constexpr const char* kGeneratingText = "Generating...";
 // What a screen reader is told of a batch shown: "1 ticket. " or
@@ -97,9 +92,7 @@ class PickerController {
   PickerFields fields_;
   LotteryCatalogue catalogue_;
   // List positions as AddAlgorithm gave them; -1 before start.
-  std::int32_t minimalPosition_ = -1;
-  std::int32_t recommendedPosition_ = -1;
-  std::int32_t standardPosition_ = -1;
+  AlgorithmPositions algorithms_;
   GeneratorSet generators_;
   bool abort_ = false;
   bool drawing_ = false;

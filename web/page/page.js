@@ -2,9 +2,10 @@
 // that the controller (numbrado.wasm, through WebPickerView) drives. Every
 // rule of the picker is in the WebAssembly; this file only shows and asks.
 // All the page holds is inside startPage(): no global changes after load.
-// The module (numbrado.js, numbrado.wasm) is fetched early by index.html's
-// preload links and taken in by import() once the controls are wired, so
-// no start-up step holds the page for long.
+// first.js (inside index.html) loads this file, asks for the module
+// (numbrado.js, numbrado.wasm) beside it and may have shown the first
+// tickets already; the module is taken in by import() once the controls
+// are wired, so no start-up step holds the page for long.
 import { Announcer, TicketReader } from './reader.js';
 
 import { setUpPrintAndShare } from './printshare.js';
@@ -19,9 +20,11 @@ class OutputArea {
     this.box = box;
     this.wasm = wasm;
     this.rows = box.firstElementChild;
-    this.view = document.createElement('div');
+    // The rows first.js showed stay until the module shows its own.
+    this.view = this.rows.querySelector('.view') ?? document.createElement('div');
     this.view.className = 'view';
     this.rows.append(this.view);
+    this.shown = false;
     this.text = 0;    // where the text is in the module's memory
     this.size = 0;    // its bytes
     this.lines = 0;   // where its line offsets are (32-bit each)
@@ -40,6 +43,7 @@ class OutputArea {
 
   show(text, size, lines, count) {
     Object.assign(this, { text, size, lines, count });
+    this.shown = true;
     this.allSelected = false;
     this.box.scrollTop = 0;
     this.box.scrollLeft = 0;
@@ -74,6 +78,7 @@ class OutputArea {
   }
 
   render() {
+    if (!this.shown) return;
     if (!this.rowHeight) this.measure();
     const rowHeight = this.rowHeight;
     // Browsers cap an element's height; past that, the scroll bar stands
@@ -369,6 +374,11 @@ function startPage() {
 
   function start() {
     for (const element of inputs) element.disabled = false;
+    // first.js showed a start from this seed: the picker starts from it too,
+    // gives the same lists and batch, and replaces them in this same task.
+    const seed = ui.output.dataset.seed;
+    if (seed !== undefined) state.numbrado._numbrado_first_seed(Number(seed));
+    for (const list of state.lists) list.length = 0;
     // Decoded by the browser's own rules and encoded again, so the picker
     // reads each value exactly as the browser sees it.
     return run('numbrado_start', [new URLSearchParams(location.search).toString()]);

@@ -27,10 +27,25 @@ it('every module member page.js reads is exported by name', async () => {
   for (const name of called) assert.ok(kept.has(name), `${name} is not an exported C function`);
 });
 
+it('the small module of the first tickets exports what first.js reads', async () => {
+  const first = await read('web/page/first.js');
+  const cmake = await read('web/CMakeLists.txt');
+  const exported = /-sEXPORTED_FUNCTIONS=\[(_first_[\w,]*)\]/.exec(cmake)[1].split(',').map((name) => name.slice(1));
+  const members = new Set([...first.matchAll(/\bwasm\.(\w+)/g)].map((m) => m[1]));
+  assert.ok(members.has('first_batch') && members.has('memory'), 'the pattern finds the uses');
+  // The memory and the start of a module without a main are always there.
+  for (const member of members) assert.ok(['memory', '_initialize', ...exported].includes(member), member);
+});
+
 it('page.js is an ES module with no mutable state at its top level', async () => {
   const page = await read('web/page/page.js');
+  const first = await read('web/page/first.js');
   const html = await read('web/page/index.html');
-  assert.match(html, /<script type="module" src="page.js">/);
+  // The page loads first.js, which loads page.js; first.js keeps all it
+  // holds inside one function.
+  assert.match(html, /<script src="first.js"><\/script>/);
+  assert.match(first, /\bimport\('\.\/page\.js'\)/);
+  assert.match(first.replace(/^\/\/.*\n/gm, ''), /^\(\(\) => \{\n[^]*\n\}\)\(\);\n$/);
   assert.match(page, /\bimport\('\.\/numbrado\.js'\)/);
   assert.deepEqual(page.match(/^(let|var)\b.*$/gm), null, 'no let or var at the top level');
   assert.deepEqual(page.match(/^(globalThis|window)\.\w+\s*=.*$/gm), null, 'nothing put on the global object');

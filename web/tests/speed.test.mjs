@@ -54,7 +54,7 @@ describe('Lighthouse', () => {
 });
 
 describe('what the first tickets wait for', () => {
-  it('the tools\' code and the offline copy come only after the first tickets are shown', async () => {
+  it('nothing but the page itself: page.js, the picker\'s module, the tools\' code and the offline copy come after the first tickets', async () => {
     const ctx = await browser.createBrowserContext();
     try {
       const page = await ctx.newPage();
@@ -80,15 +80,28 @@ describe('what the first tickets wait for', () => {
       }));
       const at = (name) => got.resources.find((r) => r.name === name)?.at;
       assert.ok(got.firstTickets !== undefined);
-      assert.ok(at('tools.js') > got.firstTickets, JSON.stringify(got));
       assert.ok(got.registered > got.firstTickets, JSON.stringify(got));
-      // What the first tickets do need, asked for from the page's head.
-      for (const name of ['numbrado.wasm', 'numbrado.js']) assert.ok(at(name) < got.firstTickets, name);
-      // page.js and its modules came inside the page itself.
-      for (const name of ['page.js', 'reader.js', 'printshare.js', 'numbrado-tools.js']) assert.equal(at(name), undefined, name);
+      for (const name of ['page.js', 'numbrado.js', 'numbrado.wasm', 'tools.js']) {
+        assert.ok(at(name) > got.firstTickets, `${name}: ${JSON.stringify(got)}`);
+      }
+      // page.js holds its two modules; the tools' module waits for its section.
+      for (const name of ['reader.js', 'printshare.js', 'numbrado-tools.js']) assert.equal(at(name), undefined, name);
     } finally {
       await ctx.close();
     }
+  });
+});
+
+describe('the page\'s own response', () => {
+  // A new connection sends 10 segments of 1460 bytes before it waits for an
+  // answer (as Lighthouse's phone simulates it too): the page, headers and
+  // all, fits in them, or the first tickets wait one more round trip.
+  it('fits in the first round trip of its connection, gzipped as the README serves it', async () => {
+    const answer = await rawGet(server.url);
+    const headers = Object.entries(answer.headers).reduce((sum, [name, value]) => sum + name.length + String(value).length + 4, 0);
+    const bytes = answer.body.length + headers + 'HTTP/1.0 200 OK\r\n\r\n'.length;
+    assert.equal(answer.headers['content-encoding'], 'gzip');
+    assert.ok(bytes <= 10 * 1460, `${bytes} bytes`);
   });
 });
 
