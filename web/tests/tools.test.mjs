@@ -3,7 +3,7 @@
 // pasted, the output downloaded; every output, message and exit status
 // compared with what numbrado-cli gives for the same command line.
 import assert from 'node:assert/strict';
-import { writeFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { before, describe, it } from 'node:test';
 import * as h from './harness.mjs';
@@ -289,14 +289,36 @@ describe('extra balls, where this numbrado-cli has them', () => {
 
 describe('a long run', () => {
   it('shows the CLI\'s progress and stops at Cancel; the next run is whole', async () => {
-    // A wheel of this size takes the CLI many seconds: Cancel comes while
-    // it runs, once the page shows how far it has come.
-    await (await tool('Wheel')).click();
+    // The worker is held (by the debugger, as a slow machine would hold it)
+    // just after its first report of progress, so Cancel comes while the
+    // wheel is built, however fast the machine builds it. The worker is
+    // there before the run, from a small wheel, so nothing runs before the
+    // breakpoint is set.
+    await runTool('Wheel', { 'Your numbers': '1-8', Picks: '3', Guarantee: '3' }, { button: 'Build the wheel' });
+    const worker = page.workers().find((w) => w.url().endsWith('/tools-worker.js'));
+    const source = await readFile(new URL('../page/tools-worker.js', import.meta.url), 'utf8');
+    const reports = source.split('\n').findIndex((line) => line.includes('if (progress) postMessage'));
+    assert.ok(reports >= 0, 'tools-worker.js reports progress where the test holds it');
+    const debug = worker.client;
+    const paused = () => new Promise((held) => debug.once('Debugger.paused', held));
+    await debug.send('Debugger.enable');
+    await debug.send('Debugger.setBreakpointByUrl', { urlRegex: 'tools-worker\\.js$', lineNumber: reports });
     await typeInto('Your numbers', '1-24');
     await typeInto('Picks', '6');
     await typeInto('Guarantee', '4/6');
     const before = await runs();
+    // A run that ends without stopping there fails the test rather than hang it.
+    const held = (pause, ended) => Promise.race([pause, ended.then(() => {
+      throw new Error('the wheel was built without the worker being held at its progress');
+    })]);
+    const first = paused();
     await (await tool('Build the wheel')).click();
+    const ended = page.waitForFunction((n) => Number(document.getElementById('tools-result').dataset.runs) > n,
+      { timeout: 0, polling: 'mutation' }, before);
+    await held(first, ended);
+    const second = paused();
+    await debug.send('Debugger.resume');
+    await held(second, ended);
     await page.waitForFunction(() => /\d+%/.test(document.getElementById('tools-progress-text').textContent),
       { timeout: h.NEVER, polling: 'mutation' });
     assert.equal(await runs(), before, 'the wheel was still being built');
