@@ -638,8 +638,6 @@ void ShareOut(unsigned runs, unsigned threads, Job&& job, Done&& done) {
   for (std::thread& helper : helpers) helper.join();
 }
 
-// Whether the sets that a ticket covers all stay covered without it, ticket
-// by ticket from the last: what is left is a wheel still.
 // A wheel for more numbers, the numbers from v on taken away: each ticket
 // still holding T numbers is kept.
 Tickets CutDown(const Tickets& tickets, std::uint32_t v, std::uint32_t t) {
@@ -650,6 +648,8 @@ Tickets CutDown(const Tickets& tickets, std::uint32_t v, std::uint32_t t) {
   return cut;
 }
 
+// Whether the sets that a ticket covers all stay covered without it, ticket
+// by ticket from the last: what is left is a wheel still.
 Tickets WithoutSpares(const WheelRequest& r, Tickets tickets) {
   std::vector<std::uint32_t> count(C(r.numbers, r.ifDrawn), 0);
   for (std::uint64_t ticket : tickets) ForEachSetCovered(r, ticket, [&](std::uint64_t set) { ++count[Rank(set)]; });
